@@ -1,0 +1,72 @@
+#pragma once
+// The one process-wide record through which the window, the exchange scheduler
+// and the serial workers cooperate. Fields are read and written in place.
+//
+// Threads: everything here belongs to the user-interface thread except
+// ExpectedReplyLength, which the receive worker reads while the scheduler may
+// change it. Workers never touch RxBuffer, TxBuffer, TxLength or TxOk
+// directly: each worker keeps its own bytes and hands them over inside the
+// routine it runs on the user-interface thread.
+#include "platform/WinTypes.h"
+
+#include <QString>
+
+#include <array>
+#include <atomic>
+#include <bitset>
+#include <cstdint>
+#include <memory>
+
+class ReadThread;
+class WriteThread;
+class TForm1;
+
+constexpr int RxBufferSize = 255;
+constexpr int TxBufferSize = 255;
+constexpr int PollFrameSize = 34;
+constexpr int CommandFrameSize = 43;
+constexpr int CalibrationInputCount = 6;
+
+using FrameBuffer = std::array<std::uint8_t, CommandFrameSize>;
+
+struct TSharedState {
+    // Serial link and workers.
+    HANDLE PortHandle = nullptr;
+    std::weak_ptr<ReadThread> ReadWorker;   // empty once the worker has ended
+    std::weak_ptr<WriteThread> WriteWorker; // the send worker started last
+    std::uint8_t PortOpenOk = 0;
+    std::uint8_t TxOk = 0;
+
+    // Buffers.
+    std::array<std::uint8_t, RxBufferSize> RxBuffer{};
+    std::array<std::uint8_t, TxBufferSize> TxBuffer{};
+    std::int32_t TxLength = 34;
+    std::atomic<std::uint32_t> ExpectedReplyLength{32};
+    std::array<std::uint8_t, PollFrameSize> PollFrame{0x87};
+    FrameBuffer CommandFrame{0x87};
+
+    // Exchange and transfer state.
+    std::uint8_t PollPhase = 0;
+    std::uint8_t CommandPending = 0;
+    std::int32_t LinkCounter = 5;
+    std::uint8_t UploadActive = 0;
+    std::uint8_t DownloadActive = 0;
+    std::int32_t RowCounter = 0;
+
+    // Indication and input.
+    double TempCorrection = 0.0;
+    std::int32_t DeviceAccessCode = 0;
+    // DeviceAccessCode 0 is also a code the instrument may report, so whether
+    // any status frame has arrived since start is kept apart.
+    std::uint8_t StatusFrameDecoded = 0;
+    std::int32_t EnteredAccessCode = 0;
+    std::array<std::uint8_t, CalibrationInputCount> InputValid{};
+    std::int32_t SelectedColumn = 0;
+    std::bitset<256> NumericKeys;
+    QString SortsFolder;
+};
+
+extern TSharedState SharedState;
+
+// The main window; null until its constructor runs.
+extern TForm1* Form1;

@@ -1,0 +1,75 @@
+#pragma once
+// The frames exchanged with the instrument. Every frame the program sends
+// starts with its command code, the only byte with the top bit set; numbers
+// travel as seven-bit triples. Replies carry no code and are told apart only
+// by the length the receive side waits for: 32 bytes status, 28 bytes grade.
+//
+// The builders are pure functions over a frame buffer; what a builder does not
+// write keeps the bytes the previous frame left there.
+#include "app/SharedState.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+using Triple = std::array<std::uint8_t, 3>;
+using CommandSlots = std::array<double, 11>;
+
+constexpr std::uint8_t CmdGradeRow = 0x80;
+constexpr std::uint8_t CmdGradeEnd = 0x81;
+constexpr std::uint8_t CmdSetIdent = 0x84;
+constexpr std::uint8_t CmdClearTable = 0x85;
+constexpr std::uint8_t CmdPoll = 0x87;
+constexpr std::uint8_t CmdSetAll = 0x88;
+constexpr std::uint8_t CmdSetA = 0x89;
+constexpr std::uint8_t CmdSetZero = 0x8A;
+constexpr std::uint8_t CmdGradeRead = 0x90;
+
+constexpr int CommandFrameLength = 34;
+constexpr int GradeRowFrameLength = 43;
+constexpr int StatusFrameLength = 32;
+constexpr int GradeReplyLength = 28;
+constexpr int GradeNameLength = 15;      // characters of a name sent per row
+constexpr int GradeReplyNameLength = 16; // characters of a name in a reply
+constexpr int TripleMax = 30000;
+
+// flags (bit 0: top bit of low byte, bit 1: top bit of high byte), low 7 bits,
+// high 7 bits of the value clamped to 0..30000 and truncated toward zero.
+Triple EncodeTriple(double value);
+
+// The scalings that turn real values into the numbers a triple carries;
+// computed and held in double precision.
+double ScaleCoefficient(double coefficient); // c * 1000 + 10000
+double ScaleThousandths(double value);       // v * 1000
+double ScaleCorrection(double dt);           // Dt * 10 + 500
+double ScaleRaw(double value);               // v
+
+// Writes the eleven slot triples, then the code; bytes 34..42 stay as they were.
+void WriteCommandFrame(FrameBuffer& frame, std::uint8_t code, const CommandSlots& slots);
+// Fills SharedState.CommandFrame and marks it for the next work tick.
+void StageCommand(std::uint8_t code, const CommandSlots& slots);
+
+// Bytes 0..40: code, row index, A, B, C in the coefficient scaling, fifteen
+// name pairs from the code page 1251 name.
+void BuildGradeRowFrame(FrameBuffer& frame, int rowIndex, double a, double b, double c,
+                        std::string_view name1251);
+// Bytes 0..33: code, row count, zeros (bytes 32..33 too: they carry no field).
+void BuildGradeEndFrame(FrameBuffer& frame, int rowsSent);
+// Bytes 0..33: code, row index, zeros.
+void BuildRowRequestFrame(FrameBuffer& frame, int rowIndex);
+
+struct StatusFields {
+    std::uint16_t A, B, C, Kt, Wmax, Ub;
+    std::uint8_t GradeNumber, GradeCount;
+    std::uint16_t Dt, U1_Z, U2_Z, N1, N2, N3, T, W, K;
+};
+// Bytes 0..1 high byte first, every other 16-bit field low byte first.
+StatusFields ReadStatusFields(const std::uint8_t* frame);
+
+struct GradeReply {
+    bool EndMarker;       // byte 0 was 0x00: no more rows; nothing else is read
+    std::string Name1251; // 16 raw characters, the first two unswapped
+    float A, B, C;        // (f - 10000) / 1000 in single precision
+};
+GradeReply ReadGradeReply(const std::uint8_t* reply);

@@ -1,0 +1,44 @@
+# Shared steps of scripts/run and scripts/test: install what is missing, build.
+# Sourced, not run.
+
+VLAGOMER_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+
+VLAGOMER_PACKAGES=(
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    libjpeg62-turbo-dev
+    libgtest-dev
+    fonts-liberation fonts-roboto
+    locales
+)
+
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+}
+
+ensure_packages() {
+    local missing=() pkg
+    for pkg in "${VLAGOMER_PACKAGES[@]}" "$@"; do
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' \
+            || missing+=("$pkg")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# A locale whose decimal separator is ',' proves that numbers never follow it.
+ensure_comma_locale() {
+    locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' && return 0
+    grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null \
+        || echo 'ru_RU.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
+    as_root locale-gen >/dev/null
+}
+
+# build_tree DIR [cmake options...]
+build_tree() {
+    local dir=$1; shift
+    cmake -S "$VLAGOMER_ROOT" -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
+}
