@@ -46,9 +46,9 @@ double ScaleCorrection(double dt);           // Dt * 10 + 500
 double ScaleRaw(double value);               // v
 
 // Writes the eleven slot triples, then the code; bytes 34..42 stay as they were.
-void WriteCommandFrame(FrameBuffer& frame, std::uint8_t code, const CommandSlots& slots);
+void WriteCommandFrame(FrameBuffer& frame, std::uint8_t code, const CommandSlots& slotValues);
 // Fills SharedState.CommandFrame and marks it for the next work tick.
-void StageCommand(std::uint8_t code, const CommandSlots& slots);
+void StageCommand(std::uint8_t code, const CommandSlots& slotValues);
 
 // Bytes 0..40: code, row index, A, B, C in the coefficient scaling, fifteen
 // name pairs from the code page 1251 name.
