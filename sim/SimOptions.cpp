@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <type_traits>
 
 namespace sim {
 
@@ -190,8 +191,8 @@ Faults:
   --split-pause MS     that pause (default 50)
   --extra N            append N random bytes to each reply
   --garbage N          send N random bytes before each reply
-  --hangup-after S     hang up the line after S seconds (the program sees the
-                       device vanish) and exit
+  --hangup-after S     after S seconds close the line and exit; on a
+                       pseudo-terminal the program sees its device vanish
 
   -h, --help           show this help
 )";

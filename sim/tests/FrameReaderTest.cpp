@@ -36,6 +36,8 @@ struct ReaderCase {
     std::size_t Discarded;
 };
 
+void PrintTo(const ReaderCase& row, std::ostream* out) { *out << row.Name; }
+
 class FrameReaderTest : public ::testing::TestWithParam<ReaderCase> {};
 
 TEST_P(FrameReaderTest, FindsWholeFramesAndDropsTheRest)

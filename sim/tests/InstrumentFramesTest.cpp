@@ -15,6 +15,8 @@ struct TripleCase {
     std::uint16_t Value;
 };
 
+void PrintTo(const TripleCase& row, std::ostream* out) { *out << row.Name; }
+
 class DecodeTripleTest : public ::testing::TestWithParam<TripleCase> {};
 
 TEST_P(DecodeTripleTest, GivesTheNumberCarried)
@@ -103,6 +105,8 @@ struct GradeCountCase {
     std::size_t Stored;
     std::uint8_t Byte13;
 };
+
+void PrintTo(const GradeCountCase& row, std::ostream* out) { *out << row.Name; }
 
 class StatusGradeCountTest : public ::testing::TestWithParam<GradeCountCase> {};
 

@@ -95,6 +95,8 @@ struct CommandCase {
     std::function<void(InstrumentState&)> Change; // what the command does to the state before it
 };
 
+void PrintTo(const CommandCase& row, std::ostream* out) { *out << row.Name; }
+
 class InstrumentCommandTest : public InstrumentTest, public ::testing::WithParamInterface<CommandCase> {};
 
 TEST_P(InstrumentCommandTest, ChangesOnlyItsOwnQuantitiesAndReportsThem)

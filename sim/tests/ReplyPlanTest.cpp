@@ -26,6 +26,8 @@ struct PlanCase {
     std::size_t ReplyAt; // where the reply starts in everything sent
 };
 
+void PrintTo(const PlanCase& row, std::ostream* out) { *out << row.Name; }
+
 class ReplyPlanTest : public ::testing::TestWithParam<PlanCase> {};
 
 TEST_P(ReplyPlanTest, SendsTheReplyWholeInTheGivenBurstsAndTimes)

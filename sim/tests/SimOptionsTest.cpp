@@ -35,6 +35,8 @@ struct GoodCase {
     std::function<void(const SimOptions&)> Check;
 };
 
+void PrintTo(const GoodCase& row, std::ostream* out) { *out << row.Name; }
+
 class SimOptionsGoodTest : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(SimOptionsGoodTest, Parses)
@@ -80,6 +82,8 @@ struct BadCase {
     const char* Name;
     std::vector<std::string_view> Arguments;
 };
+
+void PrintTo(const BadCase& row, std::ostream* out) { *out << row.Name; }
 
 class SimOptionsBadTest : public ::testing::TestWithParam<BadCase> {};
 

@@ -113,6 +113,8 @@ struct FaultCase {
     std::chrono::milliseconds NotBefore; // no reply can be complete sooner
 };
 
+void PrintTo(const FaultCase& row, std::ostream* out) { *out << row.Name; }
+
 class SimulatorFaultTest : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(SimulatorFaultTest, ReplyArrivesAsAsked)
