@@ -280,6 +280,7 @@ void StringGrid::paintCorner(QWidget* corner)
     option.initFrom(corner);
     option.state |= QStyle::State_Enabled | QStyle::State_Raised;
     option.state &= ~QStyle::State_MouseOver;
+    option.palette.setCurrentColorGroup(QPalette::Active); // the corner cannot be clicked, yet is not greyed
     option.rect = corner->rect();
     option.position = QStyleOptionHeader::OnlyOneSection;
     option.orientation = Qt::Horizontal;
