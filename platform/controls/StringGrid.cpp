@@ -149,8 +149,10 @@ StringGrid::StringGrid(int columnCount, int rowCount, QWidget* parent)
     setItemDelegate(new GridCellDelegate(this));
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
-    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    // Editing starts by typing, F2 or a double click. A click on the current
+    // cell does not start it: its delayed start would swallow quick typing.
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
     setTabKeyNavigation(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setCornerButtonEnabled(false);
