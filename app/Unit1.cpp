@@ -1,12 +1,12 @@
 #include "app/Unit1.h"
 
 #include "app/ExceptionDisplay.h"
+#include "app/HandlerBinding.h"
 #include "app/Pictures.h"
 #include "app/SharedState.h"
 #include "app/SortsFolder.h"
 #include "app/WindowFonts.h"
 #include "grades/GradeTable.h"
-#include "platform/controls/KeyPressFilter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -160,22 +160,6 @@ void FillNumericKeys()
     SharedState.NumericKeys.reset();
     for (char key : std::string_view(".+-0123456789\b"))
         SharedState.NumericKeys.set(static_cast<unsigned char>(key));
-}
-
-void BindClick(TForm1* form, QAbstractButton* button, void (TForm1::*handler)(QObject*))
-{
-    QObject::connect(button, &QAbstractButton::clicked, form,
-                     [form, button, handler] { RunHandler([&] { (form->*handler)(button); }); });
-}
-
-void BindKeyPress(TForm1* form, QWidget* control, void (TForm1::*handler)(QObject*, QChar&))
-{
-    auto* filter = new KeyPressFilter(control, [form, handler](QObject* sender, QChar& key) {
-        // A handler that fails lets no character through.
-        if (!RunHandler([&] { (form->*handler)(sender, key); }))
-            key = QChar(0);
-    });
-    filter->watch(control);
 }
 
 } // namespace

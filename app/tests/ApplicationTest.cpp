@@ -3,9 +3,11 @@
 // application object, so it brings its own main.
 #include "app/Application.h"
 #include "app/ExceptionDisplay.h"
+#include "app/HandlerBinding.h"
 #include "app/MainWindowProgram.h"
 #include "platform/NumberText.h"
 
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -61,14 +63,35 @@ TEST_F(ShownErrors, EscapedErrorIsShownAndTheLoopGoesOn)
     EXPECT_EQ(shown[1], QString()) << "an error that is not a standard exception has no message";
 }
 
-TEST_F(ShownErrors, ErrorInAClickHandlerIsShown)
+// A form whose handlers fail the way a file or number error would.
+class FailingForm : public QWidget {
+public:
+    int clicks = 0;
+    void ButtonClick(QObject*)
+    {
+        ++clicks;
+        throw std::runtime_error("Cannot open file a.lbr");
+    }
+    void FieldKeyPress(QObject*, QChar&) { throw EConvertError("'x' is not a valid integer value"); }
+};
+
+TEST_F(ShownErrors, ErrorInABoundHandlerIsShownEachTime)
 {
-    QPushButton button;
-    QObject::connect(&button, &QPushButton::clicked, [] { throw std::runtime_error("Cannot open file a.lbr"); });
-    button.show();
-    QTest::mouseClick(&button, Qt::LeftButton);
-    QTest::mouseClick(&button, Qt::LeftButton);
-    EXPECT_EQ(shown, QStringList({QStringLiteral("Cannot open file a.lbr"), QStringLiteral("Cannot open file a.lbr")}));
+    FailingForm form;
+    auto* button = new QPushButton(QStringLiteral("Передать"), &form);
+    auto* field = new QLineEdit(&form);
+    BindClick(&form, button, &FailingForm::ButtonClick);
+    BindKeyPress(&form, field, &FailingForm::FieldKeyPress);
+    form.show();
+
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(button, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("7"));
+
+    EXPECT_EQ(form.clicks, 2);
+    EXPECT_EQ(shown, QStringList({QStringLiteral("Cannot open file a.lbr"), QStringLiteral("Cannot open file a.lbr"),
+                                  QStringLiteral("'x' is not a valid integer value")}));
+    EXPECT_EQ(field->text(), QString()) << "the key of a failed handler is discarded";
 }
 
 TEST_F(ShownErrors, ErrorWhileCreatingTheWindowIsShownAndTheRunEndsWithZero)
