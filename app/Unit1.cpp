@@ -437,7 +437,6 @@ void TForm1::buildGradePage()
 void TForm1::buildServicePanels()
 {
     GroupBox2 = GroupBox(this, "GroupBox2", QStringLiteral("Передача данных"), {8, 60, 400, 300});
-    GroupBox2->setFont(SansFont(11, false));
     Label3 = Label(GroupBox2, "Label3", QStringLiteral("Введите данные для передачи"), {8, 20, 200, 13});
     Edit1 = Edit(GroupBox2, "Edit1", QString(), {8, 36, 380, 21});
     Edit1->setMaxLength(254);
@@ -448,7 +447,6 @@ void TForm1::buildServicePanels()
     Button3 = Button(GroupBox2, "Button3", QStringLiteral("Очистка поля"), {110, 260, 90, 25});
 
     GroupBox3 = GroupBox(this, "GroupBox3", QStringLiteral("Запись в файл"), {420, 60, 250, 90});
-    GroupBox3->setFont(SansFont(11, false));
     Label5 = Label(GroupBox3, "Label5", QStringLiteral("Имя файла:"), {8, 20, 70, 13});
     Label6 = Label(GroupBox3, "Label6", QStringLiteral("test.txt"), {80, 20, 70, 13});
     CheckBox3 = CheckBox(GroupBox3, "CheckBox3", QStringLiteral("Сохранить в файл"), {8, 50, 150, 17});
