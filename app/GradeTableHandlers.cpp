@@ -28,6 +28,9 @@ void TForm1::sbtClearClick(QObject*)
 }
 
 // Selected cells show white with black text instead of the highlight colours.
+// The text starts 2 pixels right of and below the cell's corner; a face whose
+// lines are taller than the row moves up just enough to keep the whole line,
+// descenders included, inside the cell.
 void TForm1::StringGrid1DrawCell(QObject*, int ACol, int ARow, const QRect& Rect, GridDrawState State)
 {
     if (!State.Selected)
@@ -37,8 +40,9 @@ void TForm1::StringGrid1DrawCell(QObject*, int ACol, int ARow, const QRect& Rect
     canvas->fillRect(Rect, Qt::white);
     canvas->setPen(Qt::black);
     canvas->setFont(StringGrid1->font());
-    canvas->drawText(Rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
-                     StringGrid1->cell(ACol, ARow));
+    const QFontMetrics metrics(canvas->font());
+    const int baseline = qMin(Rect.top() + 2 + metrics.ascent(), Rect.bottom() - metrics.descent());
+    canvas->drawText(Rect.left() + 2, baseline, StringGrid1->cell(ACol, ARow));
 }
 
 void TForm1::StringGrid1KeyPress(QObject*, QChar& Key)

@@ -105,11 +105,12 @@ public:
         m_grid->drawCell(painter, index, option.rect, state);
 
         if (focused) {
-            QStyleOptionFocusRect mark;
-            mark.QStyleOption::operator=(option);
-            mark.state |= QStyle::State_KeyboardFocusChange;
-            mark.backgroundColor = option.palette.color(QPalette::Base);
-            m_grid->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &mark, painter, m_grid);
+            // A dotted frame: the mark adds no colour of its own to the cell.
+            painter->save();
+            painter->setPen(QPen(option.palette.color(QPalette::Text), 1, Qt::DotLine));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option.rect.adjusted(1, 1, -2, -2));
+            painter->restore();
         }
     }
 
