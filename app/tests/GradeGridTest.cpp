@@ -115,15 +115,18 @@ TEST_F(GradeGrid, TabLeavesTheGridKeepingTheText)
     EXPECT_EQ(grid->currentRow(), 6);
 }
 
-// Selected cells are painted white with black text over the usual highlight.
+// Selected cells are painted white with black text over the usual highlight;
+// the current cell among them is marked without any colour.
 TEST_F(GradeGrid, SelectedCellsAreWhiteWithBlackText)
 {
     grid->setFocus();
+    grid->setCurrentCell(2, 1);
+    grid->setCell(2, 1, QStringLiteral("Ждите"));
     QItemSelectionModel* selection = grid->selectionModel();
     selection->select(QItemSelection(grid->model()->index(0, 1), grid->model()->index(1, 2)),
                       QItemSelectionModel::ClearAndSelect);
+    ASSERT_TRUE(grid->hasFocus());
     const QImage picture = grid->viewport()->grab().toImage();
-    const QColor highlight = grid->palette().color(QPalette::Active, QPalette::Highlight);
 
     for (int column = 2; column <= 3; ++column) {
         for (int row = 1; row <= 2; ++row) {
@@ -132,15 +135,18 @@ TEST_F(GradeGrid, SelectedCellsAreWhiteWithBlackText)
             EXPECT_EQ(picture.pixelColor(cell.right() - 6, cell.center().y()), QColor(Qt::white))
                 << column << "," << row;
             bool blackText = false;
-            for (int x = cell.left() + 2; x < cell.left() + 40 && !blackText; ++x)
-                for (int y = cell.top() + 2; y < cell.bottom() && !blackText; ++y)
-                    blackText = picture.pixelColor(x, y) == QColor(Qt::black);
+            bool coloured = false;
+            for (int x = cell.left(); x < cell.right(); ++x) {
+                for (int y = cell.top(); y < cell.bottom(); ++y) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    blackText = blackText || pixel == QColor(Qt::black);
+                    coloured = coloured || pixel.red() != pixel.green() || pixel.green() != pixel.blue();
+                }
+            }
             EXPECT_TRUE(blackText) << column << "," << row;
+            EXPECT_FALSE(coloured) << column << "," << row;
         }
     }
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            ASSERT_NE(picture.pixelColor(x, y), highlight) << "highlight colour at " << x << "," << y;
 }
 
 TEST_F(GradeGrid, ClearResetsEveryRowButTheHeader)
