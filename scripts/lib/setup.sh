@@ -8,7 +8,7 @@ VLAGOMER_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     libjpeg62-turbo-dev
     libgtest-dev
-    fonts-liberation fonts-roboto
+    fonts-paratype fonts-liberation fonts-roboto
     locales
 )
 

@@ -1,0 +1,163 @@
+#pragma once
+// The main window: every control of the program, under the names the rest of
+// the program uses for them, and the event handlers. What each handler does
+// is kept in a file of its own feature; this class binds them.
+#include "platform/controls/AutoSizeLabel.h"
+#include "platform/controls/PanelStatusBar.h"
+#include "platform/controls/StringGrid.h"
+#include "platform/controls/TextList.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QCloseEvent;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+class TForm1 : public QWidget {
+public:
+    TForm1();
+    ~TForm1() override;
+
+    // Window and pages.
+    PanelStatusBar* StatusBar1;
+    QTabWidget* PageControl1;
+    QWidget* TabSheet1; // "Индикация"
+    QWidget* TabSheet2; // "Сорт нефти"
+
+    // "Индикация", shown.
+    AutoSizeLabel* lbWl;
+    AutoSizeLabel* lb_connect;
+    QLineEdit* edPNumb;
+    QLabel* Label14;
+    QLineEdit* edPq;
+    QLabel* Label24;
+    QLineEdit* edKt;
+    QLabel* Label11;
+    QLineEdit* edWmax;
+    QLabel* Label12;
+    QLineEdit* edVb;
+    QLabel* Label10;
+    QLineEdit* edTemper;
+    QLabel* Label23;
+    QLineEdit* edCoefA;
+    QLabel* Label7;
+    QLineEdit* edCoefB;
+    QLabel* Label8;
+    QLineEdit* edCoefC;
+    QLabel* Label29;
+    QLabel* Label9;
+    QLabel* Image1;
+    QComboBox* ComboBox1;
+    QToolButton* SpeedButton1;
+
+    // "Индикация", hidden.
+    QLineEdit *edDt, *edU1_Z, *edU2_Z, *edU1, *edU2, *edN1, *edN2, *edN3, *edK;
+    QLineEdit *edS, *edM, *edY, *edC;
+    QPushButton *Button4, *Button5;
+    QLineEdit *edDtIn, *edU1_ZIn, *edU2_ZIn;
+    QPushButton *btCopyZ, *btZInp, *btTabClear;
+    QGroupBox* GroupBox4;
+    QLabel *Label17, *Label18;
+    QLineEdit *edCoeffAIn, *edCoeffBIn, *edCoeffCIn, *edKtIn, *edWmaxIn, *edVbIn; // tags 0 to 5
+    QPushButton *btCopy, *btInpA, *btSetup;
+    QGroupBox* GroupBox5;
+    QPushButton* btInpAll;
+    QGroupBox* GroupBox1;
+    QLabel *Label1, *Label2;
+    QComboBox* ComboBox2;
+    QCheckBox *CheckBox1, *CheckBox2;
+    QLabel *Label13, *Label15, *Label19, *Label20, *Label21, *Label22, *Label25, *Label26, *Label27, *Label28;
+
+    // "Сорт нефти", shown.
+    QToolButton *btInp, *sbtLoad, *sbtInput, *sbtSave;
+    StringGrid* StringGrid1;
+    AutoSizeLabel* Label58;
+    QLabel* Label42;
+    QLineEdit* edIdP;
+
+    // "Сорт нефти", hidden.
+    QToolButton* sbtClear;
+    TextList *Memo2, *Memo3, *Memo4, *Memo5, *Memo6;
+    QLabel* Label57;
+    QPushButton* Button2;
+
+    // On the window outside the pages, hidden.
+    QGroupBox* GroupBox2;
+    QLabel *Label3, *Label4;
+    QLineEdit* Edit1;
+    TextList* Memo1;
+    QPushButton *Button1, *Button3;
+    QGroupBox* GroupBox3;
+    QLabel *Label5, *Label6;
+    QCheckBox* CheckBox3;
+
+    // Without a place on screen.
+    QTimer* Timer1;
+    QFileDialog* OpenDialog1;
+    QFileDialog* SaveDialog1;
+
+    // Start-up and shutdown.
+    void FormClose(QObject* Sender);
+
+    // Port control and exchange.
+    void SpeedButton1Click(QObject* Sender);
+    void Timer1Timer(QObject* Sender);
+
+    // Indication.
+    void edCoefAKeyPress(QObject* Sender, QChar& Key);
+    void DecodeStatusFrame();
+
+    // Calibration and service commands.
+    void edCoeffAInChange(QObject* Sender);
+    void edCoeffAInKeyPress(QObject* Sender, QChar& Key);
+    void btCopyClick(QObject* Sender);
+    void btInpAClick(QObject* Sender);
+    void btInpAllClick(QObject* Sender);
+    void btSetupClick(QObject* Sender);
+    void btTabClearClick(QObject* Sender);
+    void btCopyZClick(QObject* Sender);
+    void btZInpClick(QObject* Sender);
+    void Button4Click(QObject* Sender);
+    void Button5Click(QObject* Sender);
+
+    // Grade table.
+    void ResetGradeTable();
+    void sbtClearClick(QObject* Sender);
+    void StringGrid1DrawCell(QObject* Sender, int ACol, int ARow, const QRect& Rect, GridDrawState State);
+    void StringGrid1KeyPress(QObject* Sender, QChar& Key);
+    void StringGrid1SelectCell(QObject* Sender, int ACol, int ARow);
+
+    // Grade list files.
+    void sbtSaveClick(QObject* Sender);
+    void sbtInputClick(QObject* Sender);
+
+    // Grade table transfer.
+    void btInpClick(QObject* Sender);
+    void sbtLoadClick(QObject* Sender);
+
+    // Service panels.
+    void CheckBox1Click(QObject* Sender);
+    void CheckBox2Click(QObject* Sender);
+    void Button1Click(QObject* Sender);
+    void Button3Click(QObject* Sender);
+    void CheckBox3Click(QObject* Sender);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildIndicationPage();
+    void buildGradePage();
+    void buildServicePanels();
+    void bindHandlers();
+    void writeGradeTableHeader();
+};

@@ -1,0 +1,190 @@
+// The grade grid as a user meets it: typing through the filter, moving
+// between cells, the look of selected cells, and the reset.
+#include "app/tests/WindowTesting.h"
+
+#include <QAbstractItemModel>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+class GradeGrid : public ShownWindow {
+protected:
+    void SetUp() override
+    {
+        ShownWindow::SetUp();
+        form.PageControl1->setCurrentWidget(form.TabSheet2);
+        grid = form.StringGrid1;
+    }
+
+    QPoint centreOf(int column, int row) const
+    {
+        return grid->visualRect(grid->model()->index(row - 1, column - 1)).center();
+    }
+
+    void clickCell(int column, int row)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(column, row));
+    }
+
+    // Typing into a cell opens its editor; clicking another cell keeps the text.
+    QString typeIntoCell(int column, int row, const QString& keys)
+    {
+        clickCell(column, row);
+        Type(keys);
+        clickCell(column, row == 5 ? 6 : 5);
+        return grid->cell(column, row);
+    }
+
+    StringGrid* grid = nullptr;
+};
+
+TEST_F(GradeGrid, CommaTypedInCoefficientBecomesPoint)
+{
+    EXPECT_EQ(typeIntoCell(2, 1, QStringLiteral("0,5")), QStringLiteral("0.5"));
+    EXPECT_EQ(typeIntoCell(4, 3, QStringLiteral("+1.5\b2")), QStringLiteral("+1.2"));
+}
+
+TEST_F(GradeGrid, CoefficientColumnsRefuseLettersAndBlanks)
+{
+    EXPECT_EQ(typeIntoCell(3, 2, QStringLiteral("1a 2e") + QChar(0x0416) + QChar(0x00B5)), QStringLiteral("12"));
+    // A refused first character opens no editor and leaves the cell as it was.
+    EXPECT_EQ(typeIntoCell(4, 2, QStringLiteral("x")), QStringLiteral("0.500"));
+}
+
+TEST_F(GradeGrid, NameColumnTakesEveryCharacter)
+{
+    const QString name = QStringLiteral("Скв. 5, ") + QChar(0x0416);
+    EXPECT_EQ(typeIntoCell(1, 1, name), name);
+}
+
+TEST_F(GradeGrid, LettersPassAgainAfterSelectingTheNameColumn)
+{
+    clickCell(3, 1);
+    EXPECT_EQ(SharedState.SelectedColumn, 3);
+    clickCell(1, 4);
+    EXPECT_EQ(SharedState.SelectedColumn, 1);
+    Type(QStringLiteral("abc"));
+    clickCell(1, 5);
+    EXPECT_EQ(grid->cell(1, 4), QStringLiteral("abc"));
+}
+
+TEST_F(GradeGrid, SelectedColumnFollowsTheKeyboard)
+{
+    clickCell(1, 1);
+    PressKey(Qt::Key_Right);
+    EXPECT_EQ(SharedState.SelectedColumn, 2);
+    PressKey(Qt::Key_Right);
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(SharedState.SelectedColumn, 3);
+    EXPECT_EQ(grid->currentRow(), 2);
+}
+
+TEST_F(GradeGrid, EnterAndEscapeAreDiscardedInCoefficientColumns)
+{
+    clickCell(2, 3);
+    Type(QStringLiteral("7\r\x1b") + QStringLiteral("5"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->cell(2, 3), QStringLiteral("1.000")) << "Enter must not have ended the editing";
+    clickCell(2, 4);
+    EXPECT_EQ(grid->cell(2, 3), QStringLiteral("75"));
+}
+
+TEST_F(GradeGrid, EnterAndEscapeWorkAsUsualInTheNameColumn)
+{
+    clickCell(1, 2);
+    Type(QStringLiteral("North\r"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->cell(1, 2) == QStringLiteral("North"); }, 10000));
+    clickCell(1, 3);
+    Type(QStringLiteral("South\x1b"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, 10000)) << "editor still open";
+    EXPECT_EQ(grid->cell(1, 3), QString());
+}
+
+TEST_F(GradeGrid, TabLeavesTheGridKeepingTheText)
+{
+    clickCell(3, 6);
+    Type(QStringLiteral("9"));
+    PressKey(Qt::Key_Tab);
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused == nullptr || (focused != grid && !grid->isAncestorOf(focused)));
+    EXPECT_EQ(grid->cell(3, 6), QStringLiteral("9"));
+    EXPECT_EQ(grid->currentColumn(), 3);
+    EXPECT_EQ(grid->currentRow(), 6);
+}
+
+// Selected cells are painted white with black text over the usual highlight;
+// the current cell among them is marked without any colour.
+TEST_F(GradeGrid, SelectedCellsAreWhiteWithBlackText)
+{
+    grid->setFocus();
+    grid->setCurrentCell(2, 1);
+    grid->setCell(2, 1, QStringLiteral("Ждите"));
+    QItemSelectionModel* selection = grid->selectionModel();
+    selection->select(QItemSelection(grid->model()->index(0, 1), grid->model()->index(1, 2)),
+                      QItemSelectionModel::ClearAndSelect);
+    ASSERT_TRUE(grid->hasFocus());
+    const QImage picture = grid->viewport()->grab().toImage();
+
+    for (int column = 2; column <= 3; ++column) {
+        for (int row = 1; row <= 2; ++row) {
+            const QRect cell = grid->visualRect(grid->model()->index(row - 1, column - 1));
+            // Right of the text, the cell is blank.
+            EXPECT_EQ(picture.pixelColor(cell.right() - 6, cell.center().y()), QColor(Qt::white))
+                << column << "," << row;
+            bool blackText = false;
+            bool coloured = false;
+            for (int x = cell.left(); x < cell.right(); ++x) {
+                for (int y = cell.top(); y < cell.bottom(); ++y) {
+                    const QColor pixel = picture.pixelColor(x, y);
+                    blackText = blackText || pixel == QColor(Qt::black);
+                    coloured = coloured || pixel.red() != pixel.green() || pixel.green() != pixel.blue();
+                }
+            }
+            EXPECT_TRUE(blackText) << column << "," << row;
+            EXPECT_FALSE(coloured) << column << "," << row;
+        }
+    }
+}
+
+TEST_F(GradeGrid, ClearResetsEveryRowButTheHeader)
+{
+    for (int row = 1; row <= 32; ++row)
+        for (int column = 0; column < 5; ++column)
+            grid->setCell(column, row, QStringLiteral("x"));
+    form.Label58->setText(QStringLiteral("Загрузка окончена"));
+    grid->setCurrentCell(3, 7);
+    SharedState.SelectedColumn = 3;
+
+    form.sbtClear->click();
+
+    for (int row = 1; row <= 32; ++row) {
+        EXPECT_EQ(grid->cell(0, row), QString::number(row));
+        EXPECT_EQ(grid->cell(1, row), QString());
+        EXPECT_EQ(grid->cell(2, row), QStringLiteral("1.000"));
+        EXPECT_EQ(grid->cell(3, row), QStringLiteral("0.420"));
+        EXPECT_EQ(grid->cell(4, row), QStringLiteral("0.500"));
+    }
+    EXPECT_EQ(grid->cell(0, 0), QStringLiteral("Номер"));
+    EXPECT_EQ(grid->cell(4, 0), QStringLiteral("Коэфф. С"));
+    EXPECT_EQ(form.Label58->text(), QString());
+    EXPECT_EQ(SharedState.SelectedColumn, 3);
+    EXPECT_EQ(grid->currentColumn(), 3);
+    EXPECT_EQ(grid->currentRow(), 7);
+}
+
+TEST_F(GradeGrid, UserCannotSelectOrEditTheFixedCells)
+{
+    clickCell(2, 2);
+    QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(grid->columnViewportPosition(2) + 10, 10));
+    QTest::mouseDClick(grid->verticalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       QPoint(10, grid->rowViewportPosition(4) + 10));
+    EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 1);
+    EXPECT_EQ(grid->currentColumn(), 2);
+    EXPECT_EQ(grid->currentRow(), 2);
+}
+
+} // namespace

@@ -1,0 +1,154 @@
+// The indication page: indicators only the program writes, the one field a
+// user may type into, and a status frame shown on every indicator.
+#include "app/tests/WindowTesting.h"
+
+#include "protocol/StatusDisplay.h"
+
+#include <QClipboard>
+#include <QDropEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+
+#include <memory>
+
+#include <algorithm>
+
+namespace {
+
+class Indicators : public ShownWindow {
+protected:
+    std::vector<QLineEdit*> bound() const
+    {
+        return {form.edPNumb, form.edPq, form.edKt, form.edWmax, form.edVb, form.edCoefA,
+                form.edCoefB, form.edCoefC, form.edDt, form.edU1_Z, form.edU2_Z};
+    }
+};
+
+TEST_F(Indicators, RefuseEveryTypedCharacter)
+{
+    for (QLineEdit* field : bound()) {
+        field->setText(QStringLiteral("1.0"));
+        field->setFocus();
+        Type(QStringLiteral("a5.,\b\b \r") + QChar(0x0416));
+        EXPECT_EQ(field->text(), QStringLiteral("1.0")) << field->objectName().toStdString();
+    }
+}
+
+TEST_F(Indicators, RefusePasteCutDeleteAndDrop)
+{
+    QLineEdit* field = form.edCoefA;
+    field->setText(QStringLiteral("0.42"));
+    field->setFocus();
+    QApplication::clipboard()->setText(QStringLiteral("7"));
+
+    field->selectAll();
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    PressKey(Qt::Key_Insert, Qt::ShiftModifier);
+    EXPECT_EQ(field->text(), QStringLiteral("0.42"));
+
+    field->selectAll();
+    PressKey(Qt::Key_X, Qt::ControlModifier);
+    PressKey(Qt::Key_Delete, Qt::ShiftModifier);
+    PressKey(Qt::Key_Delete);
+    field->end(false);
+    PressKey(Qt::Key_Backspace);
+    EXPECT_EQ(field->text(), QStringLiteral("0.42"));
+
+    // The context menu offers nothing that changes the text; copying stays.
+    field->selectAll();
+    const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+    QStringList offered;
+    for (const QAction* action : menu->actions())
+        if (action->isEnabled() && !action->isSeparator())
+            offered << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    EXPECT_TRUE(offered.contains(QStringLiteral("Copy"))) << offered.join(QLatin1Char(',')).toStdString();
+    for (const char* changing : {"Undo", "Redo", "Cut", "Paste", "Delete"})
+        EXPECT_FALSE(offered.contains(QLatin1String(changing))) << changing;
+
+    QMimeData dropped;
+    dropped.setText(QStringLiteral("9"));
+    QDragEnterEvent enter(field->rect().center(), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &enter);
+    QDropEvent drop(QPointF(field->rect().center()), Qt::CopyAction, &dropped, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &drop);
+    EXPECT_EQ(field->text(), QStringLiteral("0.42"));
+}
+
+TEST_F(Indicators, TemperatureTakesTyping)
+{
+    form.edTemper->setText(QString());
+    form.edTemper->setFocus();
+    Type(QStringLiteral("18,5x\b"));
+    EXPECT_EQ(form.edTemper->text(), QStringLiteral("18,5"));
+}
+
+class StatusOnWindow : public ShownWindow {};
+
+void PutLowFirst(std::uint8_t* frame, int offset, std::uint16_t value)
+{
+    frame[offset] = value & 0xFF;
+    frame[offset + 1] = value >> 8;
+}
+
+// Every field of the frame differs, so a text put into the wrong control shows.
+TEST_F(StatusOnWindow, EveryIndicatorShowsItsField)
+{
+    SharedState.RxBuffer.fill(0xEE); // bytes past the frame are cleared as well
+    std::uint8_t* rx = SharedState.RxBuffer.data();
+    rx[0] = 0x28; // A 10420, high byte first
+    rx[1] = 0xB4;
+    PutLowFirst(rx, 2, 10500);  // B
+    PutLowFirst(rx, 4, 9000);   // C
+    PutLowFirst(rx, 6, 11250);  // Kt
+    PutLowFirst(rx, 8, 2000);   // Wmax
+    PutLowFirst(rx, 10, 6800);  // Ub
+    rx[12] = 4;                 // grade number
+    rx[13] = 9;                 // grade count
+    PutLowFirst(rx, 14, 505);   // Dt
+    PutLowFirst(rx, 16, 1000);  // U1_Z
+    PutLowFirst(rx, 18, 1100);  // U2_Z
+    PutLowFirst(rx, 20, 30000); // N1
+    PutLowFirst(rx, 22, 20000); // N2
+    PutLowFirst(rx, 24, 123);   // N3
+    PutLowFirst(rx, 26, 46000); // T
+    PutLowFirst(rx, 28, 1234);  // W
+    PutLowFirst(rx, 30, 4321);  // K
+    const StatusTexts expected = FormatStatusFrame(rx);
+    SharedState.StatusFrameDecoded = 0;
+
+    form.DecodeStatusFrame();
+
+    const std::pair<QLineEdit*, QString> shown[] = {
+        {form.edCoefA, expected.CoefA}, {form.edCoefB, expected.CoefB},     {form.edCoefC, expected.CoefC},
+        {form.edKt, expected.Kt},       {form.edWmax, expected.Wmax},       {form.edVb, expected.Ub},
+        {form.edPNumb, QStringLiteral("5")}, {form.edPq, QStringLiteral("10")}, {form.edDt, QStringLiteral("0.5")},
+        {form.edU1_Z, expected.U1_Z},   {form.edU2_Z, expected.U2_Z},       {form.edN1, expected.N1},
+        {form.edU1, expected.U1},       {form.edN2, expected.N2},           {form.edU2, expected.U2},
+        {form.edN3, expected.N3},       {form.edTemper, QStringLiteral("18.8")}, {form.edK, QStringLiteral("4321")}};
+    for (const auto& [control, text] : shown)
+        EXPECT_EQ(control->text(), text) << control->objectName().toStdString();
+    EXPECT_EQ(form.edCoefA->text(), QStringLiteral("0.42"));
+    EXPECT_EQ(form.lbWl->text(), QStringLiteral("W = 1.23% об."));
+    EXPECT_GE(form.lbWl->width(), form.lbWl->fontMetrics().horizontalAdvance(form.lbWl->text()));
+
+    EXPECT_EQ(SharedState.TempCorrection, 0.5);
+    EXPECT_EQ(SharedState.DeviceAccessCode, 4321);
+    EXPECT_EQ(SharedState.StatusFrameDecoded, 1);
+    EXPECT_TRUE(std::all_of(SharedState.RxBuffer.begin(), SharedState.RxBuffer.end(),
+                            [](std::uint8_t byte) { return byte == 0; }));
+}
+
+TEST_F(StatusOnWindow, AccessCodeZeroStillMarksAFrameDecoded)
+{
+    SharedState.RxBuffer.fill(0);
+    SharedState.DeviceAccessCode = 77;
+    SharedState.StatusFrameDecoded = 0;
+    form.DecodeStatusFrame();
+    EXPECT_EQ(SharedState.DeviceAccessCode, 0);
+    EXPECT_EQ(SharedState.StatusFrameDecoded, 1);
+    EXPECT_EQ(form.edTemper->text(), QStringLiteral("-323.0"));
+    EXPECT_EQ(form.lbWl->text(), QStringLiteral("W = 0.00% об."));
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+#include "grades/GradeTable.h"
+
+const GradeRowTexts& GradeTableHeader()
+{
+    static const GradeRowTexts header{QStringLiteral("Номер"), QStringLiteral("Место отбора"),
+                                      QStringLiteral("Коэфф. А"), QStringLiteral("Коэфф. В"),
+                                      QStringLiteral("Коэфф. С")};
+    return header;
+}
+
+GradeRowTexts DefaultGradeRow(int row)
+{
+    return {QString::number(row), QString(), QStringLiteral("1.000"), QStringLiteral("0.420"),
+            QStringLiteral("0.500")};
+}
+
+QChar FilterGradeKey(int column, QChar key, const std::bitset<256>& numericKeys)
+{
+    if (column <= GradeNameColumn)
+        return key;
+    if (key == QLatin1Char(','))
+        key = QLatin1Char('.');
+    if (key.unicode() < numericKeys.size() && numericKeys.test(key.unicode()))
+        return key;
+    return QChar(0);
+}

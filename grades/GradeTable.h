@@ -1,0 +1,25 @@
+#pragma once
+// The grade table's shape, its default content and the typing filter of its
+// grid. The cells themselves live in the window's grid.
+#include <QChar>
+#include <QString>
+
+#include <array>
+#include <bitset>
+
+constexpr int GradeTableColumns = 5; // number, name, A, B, C
+constexpr int GradeTableRows = 33;   // header row and 32 grades
+constexpr int GradeNameColumn = 1;
+
+using GradeRowTexts = std::array<QString, GradeTableColumns>;
+
+// Row 0; the coefficient captions end in the Cyrillic А, В and С.
+const GradeRowTexts& GradeTableHeader();
+
+// Data row `row` (1 to 32) as the table starts and as it is reset.
+GradeRowTexts DefaultGradeRow(int row);
+
+// What a character typed into column `column` becomes: names take any
+// character; coefficient columns turn ',' into '.' and take only
+// `numericKeys`, every other character becoming 0 (discarded).
+QChar FilterGradeKey(int column, QChar key, const std::bitset<256>& numericKeys);

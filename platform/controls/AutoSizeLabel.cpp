@@ -1,0 +1,17 @@
+#include "platform/controls/AutoSizeLabel.h"
+
+#include <QFontMetrics>
+
+AutoSizeLabel::AutoSizeLabel(const QString& text, const QRect& geometry, QWidget* parent)
+    : QLabel(text, parent), m_smallest(geometry.size())
+{
+    setGeometry(geometry);
+}
+
+void AutoSizeLabel::setText(const QString& text)
+{
+    QLabel::setText(text);
+    const QMargins margins = contentsMargins();
+    const int width = fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * qMax(indent(), 0);
+    resize(qMax(m_smallest.width(), width), m_smallest.height());
+}

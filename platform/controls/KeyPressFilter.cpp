@@ -1,0 +1,76 @@
+#include "platform/controls/KeyPressFilter.h"
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QWidget>
+
+namespace {
+
+// Keys that move the focus or edit without typing stay out of the handler's
+// sight, as on a desktop where they never arrive as characters.
+bool TypesCharacters(const QKeyEvent& event)
+{
+    switch (event.key()) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return false;
+    default:
+        return !event.text().isEmpty();
+    }
+}
+
+int KeyCodeOf(const QString& text)
+{
+    if (text.size() == 1 && text[0].unicode() > 0x20 && text[0].unicode() < 0x7F)
+        return text[0].toUpper().unicode();
+    return Qt::Key_unknown;
+}
+
+} // namespace
+
+KeyPressFilter::KeyPressFilter(QObject* sender, KeyPressHandler handler)
+    : QObject(sender), m_sender(sender), m_handler(std::move(handler))
+{
+}
+
+void KeyPressFilter::watch(QWidget* widget)
+{
+    widget->installEventFilter(this);
+}
+
+bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    return filterKey(watched, event);
+}
+
+bool KeyPressFilter::filterKey(QObject* target, QEvent* event)
+{
+    if (m_delivering || event->type() != QEvent::KeyPress)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!TypesCharacters(*key))
+        return false;
+
+    QString typed;
+    for (QChar ch : key->text()) {
+        m_handler(m_sender, ch);
+        if (ch != QChar(0))
+            typed += ch;
+    }
+    if (!typed.isEmpty()) {
+        const QScopedValueRollback delivering(m_delivering, true);
+        if (typed == key->text()) {
+            QCoreApplication::sendEvent(target, key);
+        } else {
+            QKeyEvent replaced(QEvent::KeyPress, KeyCodeOf(typed), key->modifiers(), typed,
+                               key->isAutoRepeat(), ushort(key->count()));
+            QCoreApplication::sendEvent(target, &replaced);
+        }
+    }
+    // The delivery above went to the parents already where the control
+    // passed the key on; the original must not travel a second time.
+    key->accept();
+    return true;
+}

@@ -1,0 +1,42 @@
+#include "platform/controls/PanelStatusBar.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+PanelStatusBar::PanelStatusBar(std::initializer_list<int> panelWidths, int height, QWidget* parent)
+    : QWidget(parent)
+{
+    setFixedHeight(height);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 2, 0, 0);
+    layout->setSpacing(2);
+    for (int width : panelWidths) {
+        auto* panel = new QLabel(this);
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setFixedWidth(width);
+        panel->setIndent(2);
+        layout->addWidget(panel);
+        m_panels.push_back(panel);
+    }
+    layout->addStretch(1);
+}
+
+int PanelStatusBar::panelCount() const
+{
+    return int(m_panels.size());
+}
+
+QString PanelStatusBar::panelText(int index) const
+{
+    return m_panels.at(index)->text();
+}
+
+void PanelStatusBar::setPanelText(int index, const QString& text)
+{
+    m_panels.at(index)->setText(text);
+}
+
+QLabel* PanelStatusBar::panel(int index) const
+{
+    return m_panels.at(index);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A status bar of fixed-width text panels from the left, without a size grip.
+#include <QWidget>
+
+#include <initializer_list>
+#include <vector>
+
+class QLabel;
+
+class PanelStatusBar : public QWidget {
+public:
+    PanelStatusBar(std::initializer_list<int> panelWidths, int height, QWidget* parent);
+
+    int panelCount() const;
+    QString panelText(int index) const;
+    void setPanelText(int index, const QString& text);
+    QLabel* panel(int index) const;
+
+private:
+    std::vector<QLabel*> m_panels;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// A grid of text cells with one fixed header row and one fixed number column.
+// Cells are addressed as (column, row) over the whole grid, fixed ones
+// included; the user selects and edits only the others. The fixed row and
+// column stay in view while the rest scrolls.
+#include "platform/controls/KeyPressFilter.h"
+
+#include <QTableView>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class QPainter;
+class GridCells;
+
+struct GridDrawState {
+    bool Selected = false;
+    bool Focused = false;
+    bool Fixed = false;
+};
+
+class StringGrid : public QTableView {
+public:
+    // Runs after a cell has been drawn in the grid's usual way; paints on canvas().
+    using DrawCellHandler = std::function<void(int column, int row, const QRect& rect, GridDrawState state)>;
+    using SelectCellHandler = std::function<void(int column, int row)>;
+
+    StringGrid(int columnCount, int rowCount, QWidget* parent);
+
+    int columnCount() const;
+    int rowCount() const;
+    QString cell(int column, int row) const;
+    void setCell(int column, int row, const QString& text);
+
+    // Widths of every column, the fixed one first; one height for all rows.
+    void setColumnWidths(std::initializer_list<int> widths);
+    void setRowHeights(int height);
+
+    int currentColumn() const;
+    int currentRow() const;
+    void setCurrentCell(int column, int row);
+
+    void setDrawCellHandler(DrawCellHandler handler);
+    void setSelectCellHandler(SelectCellHandler handler);
+    void setKeyPressHandler(KeyPressHandler handler);
+
+    // The painter of the cell being drawn, while a draw-cell handler runs.
+    QPainter* canvas() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+
+private:
+    friend class GridCellDelegate;
+    void drawCell(QPainter* painter, const QModelIndex& index, const QRect& rect, GridDrawState state);
+    void paintCorner(QWidget* corner);
+
+    GridCells* m_cells;
+    KeyPressFilter* m_keyPress = nullptr;
+    DrawCellHandler m_drawCell;
+    SelectCellHandler m_selectCell;
+    QPainter* m_canvas = nullptr;
+};

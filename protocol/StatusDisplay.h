@@ -1,0 +1,26 @@
+#pragma once
+// What the indication page shows for one status frame: the text of every
+// indicator, in the order the window writes them, and the two values kept
+// for other features. Pure: no window, no shared state.
+#include "protocol/Frames.h"
+
+#include <QString>
+
+#include <cstdint>
+
+struct StatusTexts {
+    QString CoefA, CoefB, CoefC, Kt, Wmax, Ub;
+    QString GradeNumber, GradeCount;
+    QString Dt;
+    double TempCorrection = 0.0; // Dt in degrees
+    QString U1_Z, U2_Z, N1, U1, N2, U2, N3;
+    QString Temper;
+    QString Wl; // the whole caption, "W = 1.23% об."
+    std::int32_t AccessCode = 0;
+    QString K;
+};
+
+StatusTexts FormatStatusFields(const StatusFields& fields);
+
+// The first 32 bytes of `frame` as a status frame.
+StatusTexts FormatStatusFrame(const std::uint8_t* frame);
