@@ -1,0 +1,62 @@
+#pragma once
+// Worker threads that start at once, carry a stop request, free themselves
+// when their body returns, and hand routines to the user-interface thread
+// synchronously.
+//
+// A worker is created with Start<T>(...), which returns a weak reference: it
+// expires when the body has returned, so a reference to an ended worker is
+// never used. The user-interface thread is the thread that runs the Qt
+// application object.
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <utility>
+
+class TThread : public std::enable_shared_from_this<TThread> {
+public:
+    virtual ~TThread() = default;
+    TThread(const TThread&) = delete;
+    TThread& operator=(const TThread&) = delete;
+
+    // Sets the stop request; does not wait.
+    void Terminate() { terminated_.store(true); }
+
+    // Creates a worker of type T and starts its body on a thread of its own.
+    template <class T, class... Args>
+    static std::weak_ptr<T> Start(Args&&... args)
+    {
+        std::shared_ptr<T> worker(new T(std::forward<Args>(args)...));
+        Launch(worker);
+        return worker;
+    }
+
+    // At program end, on the user-interface thread: sets every worker's stop
+    // request, cancels the hand-overs they wait in or will ask for, and waits
+    // for every body to return. The caller first wakes workers blocked in the
+    // system (closes the port). Workers may be started again afterwards.
+    static void EndAll();
+
+protected:
+    TThread() = default;
+
+    // The body. An exception escaping it ends the worker silently.
+    virtual void Execute() = 0;
+
+    bool Terminated() const { return terminated_.load(); }
+
+    // Runs the routine on the user-interface thread and blocks until it has
+    // run. An exception the routine raises is raised again here. Throws
+    // HandOverCancelled when the program ends before the routine could run.
+    void Synchronize(const std::function<void()>& routine);
+
+private:
+    static void Launch(std::shared_ptr<TThread> worker);
+
+    std::atomic<bool> terminated_{false};
+};
+
+class HandOverCancelled : public std::runtime_error {
+public:
+    HandOverCancelled() : std::runtime_error("hand-over cancelled at program end") {}
+};
