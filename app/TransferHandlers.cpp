@@ -4,3 +4,9 @@
 void TForm1::btInpClick(QObject*) {}
 
 void TForm1::sbtLoadClick(QObject*) {}
+
+void TForm1::UploadStep() {}
+
+void TForm1::DownloadStep() {}
+
+void TForm1::HandleGradeReply() {}

@@ -168,6 +168,7 @@ TForm1::TForm1()
 {
     Form1 = this;
     buildWindow();
+    InstallLinkHandOvers();
     UseDecimalPoint();
     FillNumericKeys();
     SharedState.InputValid.fill(0);
@@ -185,6 +186,7 @@ TForm1::TForm1()
 
 TForm1::~TForm1()
 {
+    EndLink();
     if (Form1 == this)
         Form1 = nullptr;
 }

@@ -110,6 +110,10 @@ public:
     // Port control and exchange.
     void SpeedButton1Click(QObject* Sender);
     void Timer1Timer(QObject* Sender);
+    // Run on this thread by the receive worker after each read and by a send
+    // worker after its write.
+    void HandleReply();
+    void ShowSendResult();
 
     // Indication.
     void edCoefAKeyPress(QObject* Sender, QChar& Key);
@@ -142,6 +146,9 @@ public:
     // Grade table transfer.
     void btInpClick(QObject* Sender);
     void sbtLoadClick(QObject* Sender);
+    void UploadStep();
+    void DownloadStep();
+    void HandleGradeReply();
 
     // Service panels.
     void CheckBox1Click(QObject* Sender);
@@ -159,5 +166,7 @@ private:
     void buildGradePage();
     void buildServicePanels();
     void bindHandlers();
+    void InstallLinkHandOvers();
+    void EndLink();
     void writeGradeTableHeader();
 };

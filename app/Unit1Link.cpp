@@ -1,8 +1,93 @@
-// Port control, the exchange tick and closing the port at shutdown.
+// Port control, the exchange tick, the routines the serial workers hand to
+// this thread, and closing the port at shutdown.
+#include "app/SharedState.h"
 #include "app/Unit1.h"
+#include "link/HandOverRoutines.h"
+#include "link/PortControl.h"
+#include "platform/Thread.h"
+#include "platform/WinSerial.h"
+#include "protocol/ExchangeScheduler.h"
+#include "protocol/Frames.h"
 
-void TForm1::SpeedButton1Click(QObject*) {}
+#include <QComboBox>
+#include <QTimer>
+#include <QToolButton>
 
-void TForm1::Timer1Timer(QObject*) {}
+void TForm1::SpeedButton1Click(QObject*)
+{
+    if (SpeedButton1->isChecked()) {
+        const QString failure = OpenPort(ComboBox1->currentText());
+        if (SharedState.PortHandle == INVALID_HANDLE_VALUE)
+            SpeedButton1->setChecked(false);
+        if (!SharedState.PortOpenOk) {
+            StatusBar1->setPanelText(0, failure);
+            return;
+        }
+        ComboBox1->setEnabled(false);
+        ComboBox2->setEnabled(false);
+        for (QWidget* control : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(CheckBox1),
+                                 static_cast<QWidget*>(CheckBox2), static_cast<QWidget*>(btInpA),
+                                 static_cast<QWidget*>(btInpAll), static_cast<QWidget*>(sbtLoad)})
+            control->setEnabled(true);
+        SpeedButton1->setText(QStringLiteral("Закрыть порт"));
+        Timer1->start();
+    } else {
+        ClosePort();
+        SpeedButton1->setText(QStringLiteral("Открыть порт"));
+        StatusBar1->setPanelText(0, QString());
+        ComboBox1->setEnabled(true);
+        btInpA->setEnabled(false);
+        btInpAll->setEnabled(false);
+        Timer1->stop();
+        sbtLoad->setEnabled(false);
+    }
+}
 
-void TForm1::FormClose(QObject*) {}
+void TForm1::Timer1Timer(QObject*)
+{
+    const TransferSteps steps{[this] { UploadStep(); }, [this] { DownloadStep(); }};
+    if (const std::optional<QString> linkText = ExchangeTick(steps))
+        lb_connect->setText(*linkText);
+}
+
+void TForm1::HandleReply()
+{
+    SharedState.LinkCounter = 5;
+    if (SharedState.ExpectedReplyLength.load() == GradeReplyLength) {
+        HandleGradeReply();
+        return;
+    }
+    DecodeStatusFrame();
+}
+
+void TForm1::ShowSendResult()
+{
+    StatusBar1->setPanelText(0, SharedState.TxOk ? QStringLiteral(" ") : QStringLiteral("Ошибка передачи"));
+}
+
+void TForm1::FormClose(QObject*)
+{
+    if (const auto reader = SharedState.ReadWorker.lock())
+        reader->Terminate();
+    if (const auto writer = SharedState.WriteWorker.lock())
+        writer->Terminate();
+    if (SharedState.PortHandle != nullptr && SharedState.PortHandle != INVALID_HANDLE_VALUE) {
+        CloseHandle(SharedState.PortHandle);
+        SharedState.PortHandle = nullptr;
+    }
+}
+
+void TForm1::InstallLinkHandOvers()
+{
+    LinkHandOvers.HandleReply = [this] { HandleReply(); };
+    LinkHandOvers.ShowSendResult = [this] { ShowSendResult(); };
+}
+
+void TForm1::EndLink()
+{
+    // The window goes: no worker may reach it afterwards. Closing the port
+    // wakes the receive worker, so waiting for the workers is short.
+    ClosePort();
+    TThread::EndAll();
+    LinkHandOvers = {};
+}

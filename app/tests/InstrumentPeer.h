@@ -1,0 +1,30 @@
+#pragma once
+// The far end of a pseudo-terminal pair, played by a test: the program opens
+// the terminal's path, the test reads the frames it sends and writes replies.
+#include <chrono>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+class InstrumentPeer {
+public:
+    InstrumentPeer();
+    ~InstrumentPeer();
+    InstrumentPeer(const InstrumentPeer&) = delete;
+    InstrumentPeer& operator=(const InstrumentPeer&) = delete;
+
+    // The path the program opens, e.g. /dev/pts/3.
+    const std::string& Path() const { return path_; }
+
+    // Waits up to the timeout for count bytes and returns what came.
+    std::vector<std::uint8_t> Read(std::size_t count, std::chrono::milliseconds timeout);
+    void Write(std::span<const std::uint8_t> bytes);
+    // The device vanishes: the program's end sees a hang-up from now on.
+    void HangUp();
+
+private:
+    int master_ = -1;
+    int slave_ = -1; // keeps the terminal alive while the program closes and reopens it
+    std::string path_;
+};

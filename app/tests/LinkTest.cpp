@@ -1,0 +1,398 @@
+// The serial link end to end: the real window, the real serial layer on a
+// pseudo-terminal, and the instrument played by the test or by vlagomer-sim.
+#include "app/tests/InstrumentPeer.h"
+#include "app/tests/WindowTesting.h"
+
+#include "link/HandOverRoutines.h"
+#include "platform/WinSerial.h"
+#include "protocol/ExchangeScheduler.h"
+#include "protocol/StatusDisplay.h"
+#include "sim/InstrumentFrames.h"
+#include "sim/testing/SimulatorProcess.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using Clock = std::chrono::steady_clock;
+
+const QString NoLink = QString::fromUtf8(NoLinkText);
+
+void ResetExchangeState()
+{
+    SharedState.PollPhase = 0;
+    SharedState.LinkCounter = 5;
+    SharedState.CommandPending = 0;
+    SharedState.UploadActive = 0;
+    SharedState.DownloadActive = 0;
+    SharedState.RowCounter = 0;
+    SharedState.ExpectedReplyLength = 32;
+}
+
+Bytes StatusFrameOf(const sim::InstrumentState& state)
+{
+    const sim::StatusFrame frame = sim::BuildStatusFrame(state);
+    return Bytes(frame.begin(), frame.end());
+}
+
+// Waits for count bytes from the program while its window goes on running.
+Bytes Receive(InstrumentPeer& peer, std::size_t count, std::chrono::milliseconds timeout = 3s)
+{
+    Bytes bytes;
+    const auto deadline = Clock::now() + timeout;
+    while (bytes.size() < count && Clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
+        const Bytes more = peer.Read(count - bytes.size(), 2ms);
+        bytes.insert(bytes.end(), more.begin(), more.end());
+    }
+    return bytes;
+}
+
+void RunWindowFor(std::chrono::milliseconds duration)
+{
+    QTest::qWait(static_cast<int>(duration.count()));
+}
+
+template <class Condition>
+bool RunWindowUntil(Condition condition, std::chrono::milliseconds timeout = 5s)
+{
+    return QTest::qWaitFor(condition, static_cast<int>(timeout.count()));
+}
+
+class Link : public ShownWindow {
+protected:
+    void SetUp() override
+    {
+        ResetExchangeState();
+        ShownWindow::SetUp();
+        // Every reply handed to the window is counted and its bytes kept.
+        LinkHandOvers.HandleReply = [this] {
+            ++replies;
+            lastReply.assign(SharedState.RxBuffer.begin(), SharedState.RxBuffer.end());
+            form.HandleReply();
+        };
+    }
+
+    void Open(const std::string& portName)
+    {
+        form.ComboBox1->setCurrentText(QString::fromStdString(portName));
+        ASSERT_FALSE(form.SpeedButton1->isChecked());
+        form.SpeedButton1->click();
+    }
+
+    void ClickPortButton() { form.SpeedButton1->click(); }
+
+    QString StatusText() const { return form.StatusBar1->panelText(0); }
+
+    InstrumentPeer peer;
+    int replies = 0;
+    Bytes lastReply;
+    const Bytes pollFrame = Bytes(SharedState.PollFrame.begin(), SharedState.PollFrame.end());
+};
+
+TEST_F(Link, FirstFrameIsThePollHalfASecondAfterOpeningAndItsReplyIsShown)
+{
+    const auto opened = Clock::now();
+    Open(peer.Path());
+    EXPECT_TRUE(form.SpeedButton1->isChecked());
+    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Закрыть порт"));
+    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_FALSE(form.ComboBox1->isEnabled());
+    EXPECT_TRUE(form.btInpA->isEnabled());
+    EXPECT_TRUE(form.sbtLoad->isEnabled());
+
+    // The first tick is a work tick with nothing to send.
+    EXPECT_EQ(Receive(peer, 34), pollFrame);
+    EXPECT_GE(Clock::now() - opened, 450ms);
+
+    sim::InstrumentState state;
+    state.T = 46000;
+    state.W = 1234;
+    const Bytes reply = StatusFrameOf(state);
+    peer.Write(reply);
+    const StatusTexts expected = FormatStatusFrame(reply.data());
+    ASSERT_TRUE(RunWindowUntil([&] { return form.edTemper->text() == expected.Temper; }));
+    EXPECT_EQ(form.lbWl->text(), expected.Wl);
+    EXPECT_EQ(form.edCoefB->text(), expected.CoefB);
+    EXPECT_EQ(StatusText(), QStringLiteral(" ")) << "the poll was written";
+    EXPECT_EQ(replies, 1);
+}
+
+TEST_F(Link, WatchdogReportsTheSixthPollWithoutReplyAndClearsAtThePollAfterOne)
+{
+    Open(peer.Path());
+    for (int poll = 1; poll <= 5; ++poll) {
+        ASSERT_EQ(Receive(peer, 34), pollFrame) << "poll " << poll;
+        EXPECT_EQ(form.lb_connect->text(), QString()) << "poll " << poll;
+    }
+    ASSERT_EQ(Receive(peer, 34), pollFrame);
+    EXPECT_EQ(form.lb_connect->text(), NoLink);
+    EXPECT_EQ(SharedState.LinkCounter, 0);
+
+    ASSERT_EQ(Receive(peer, 34), pollFrame);
+    peer.Write(StatusFrameOf({}));
+    ASSERT_TRUE(RunWindowUntil([&] { return replies == 1; }));
+    EXPECT_EQ(SharedState.LinkCounter, 5);
+    EXPECT_EQ(form.lb_connect->text(), NoLink) << "the text stays until the next poll tick";
+
+    ASSERT_EQ(Receive(peer, 34), pollFrame);
+    EXPECT_EQ(form.lb_connect->text(), QString());
+}
+
+TEST_F(Link, ReplyInTwoBurstsIsHandledOnceWhole)
+{
+    Open(peer.Path());
+    ASSERT_EQ(Receive(peer, 34), pollFrame);
+    sim::InstrumentState state;
+    state.W = 777;
+    const Bytes reply = StatusFrameOf(state);
+
+    peer.Write(std::span(reply).first(20));
+    RunWindowFor(60ms);
+    EXPECT_EQ(replies, 0) << "nothing is read before the whole reply is queued";
+    peer.Write(std::span(reply).subspan(20));
+    ASSERT_TRUE(RunWindowUntil([&] { return replies == 1; }));
+    RunWindowFor(60ms);
+    EXPECT_EQ(replies, 1);
+    EXPECT_TRUE(std::equal(reply.begin(), reply.end(), lastReply.begin()));
+}
+
+TEST_F(Link, MoreBytesQueuedThanExpectedAreAllReadAndTheFrameDecodedFromTheFirst)
+{
+    Open(peer.Path());
+    ASSERT_EQ(Receive(peer, 34), pollFrame);
+    sim::InstrumentState state;
+    state.T = 47000;
+    Bytes reply = StatusFrameOf(state);
+    reply.push_back(0x55);
+    reply.push_back(0x66);
+
+    peer.Write(reply);
+    ASSERT_TRUE(RunWindowUntil([&] { return replies == 1; }));
+    EXPECT_TRUE(std::equal(reply.begin(), reply.end(), lastReply.begin())) << "all 34 bytes read";
+    EXPECT_EQ(form.edTemper->text(), FormatStatusFrame(reply.data()).Temper);
+}
+
+// 0x03, 0x0A, 0x0D, 0x11 and 0x13 mean something to a terminal; on this line
+// they are data.
+TEST_F(Link, ControlCharactersCrossIntactBothWays)
+{
+    std::array<std::uint8_t, 34> command{};
+    command[0] = 0x88;
+    const std::array<std::uint8_t, 8> awkward{0x03, 0x0A, 0x0D, 0x11, 0x13, 0x1A, 0x1C, 0x7F};
+    for (std::size_t i = 1; i < command.size(); ++i)
+        command[i] = awkward[i % awkward.size()];
+    std::copy(command.begin(), command.end(), SharedState.CommandFrame.begin());
+    SharedState.CommandPending = 1;
+
+    Open(peer.Path());
+    // A command staged before opening leaves on the first tick, a work tick.
+    EXPECT_EQ(Receive(peer, 34), Bytes(command.begin(), command.end()));
+
+    sim::InstrumentState state;
+    state.A = 0x0A0D; // high byte first
+    state.B = 0x1311;
+    state.C = 0x0311;
+    state.Kt = 0x0D0A;
+    const Bytes reply = StatusFrameOf(state);
+    peer.Write(reply);
+    ASSERT_TRUE(RunWindowUntil([&] { return replies == 1; }));
+    EXPECT_TRUE(std::equal(reply.begin(), reply.end(), lastReply.begin()));
+    EXPECT_EQ(form.edCoefA->text(), FormatStatusFrame(reply.data()).CoefA);
+}
+
+TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)
+{
+    Open(peer.Path());
+    ASSERT_EQ(Receive(peer, 34), pollFrame);
+    const std::weak_ptr<ReadThread> firstWorker = SharedState.ReadWorker;
+
+    ClickPortButton();
+    EXPECT_FALSE(form.SpeedButton1->isChecked());
+    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Открыть порт"));
+    EXPECT_EQ(StatusText(), QString());
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_TRUE(form.ComboBox1->isEnabled());
+    EXPECT_FALSE(form.btInpA->isEnabled());
+    EXPECT_FALSE(form.sbtLoad->isEnabled());
+    EXPECT_EQ(SharedState.PortHandle, nullptr);
+    EXPECT_TRUE(RunWindowUntil([&] { return firstWorker.expired(); })) << "the receive worker ended";
+
+    SharedState.LinkCounter = 2;
+    SharedState.DownloadActive = 1;
+    SharedState.RowCounter = 7;
+    const std::uint8_t phase = SharedState.PollPhase;
+
+    ClickPortButton();
+    ASSERT_TRUE(form.SpeedButton1->isChecked());
+    EXPECT_FALSE(SharedState.ReadWorker.expired());
+    EXPECT_EQ(SharedState.LinkCounter, 2);
+    EXPECT_EQ(SharedState.DownloadActive, 1);
+    EXPECT_EQ(SharedState.RowCounter, 7);
+    EXPECT_EQ(SharedState.PollPhase, phase);
+    SharedState.DownloadActive = 0;
+
+    EXPECT_EQ(Receive(peer, 34), pollFrame) << "the same device answers again";
+}
+
+TEST_F(Link, VanishedDeviceNeitherSpinsNorCrashesAndTheNextOpenWorks)
+{
+    Open(peer.Path());
+    ASSERT_EQ(Receive(peer, 34), pollFrame);
+
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
+    const auto start = Clock::now();
+    peer.HangUp();
+    EXPECT_TRUE(RunWindowUntil([&] { return form.lb_connect->text() == NoLink; }, 6s));
+    EXPECT_EQ(StatusText(), QStringLiteral("Ошибка передачи"));
+    rusage after{};
+    getrusage(RUSAGE_SELF, &after);
+    const auto cpu = [](const rusage& usage) {
+        return std::chrono::seconds(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+               + std::chrono::microseconds(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    };
+    const auto busy = cpu(after) - cpu(before);
+    // Only catches a worker spinning on the dead port; the benchmark measures.
+    EXPECT_LT(busy, (Clock::now() - start) / 2) << "CPU time while the device was gone";
+
+    ClickPortButton();
+    EXPECT_EQ(StatusText(), QString());
+    InstrumentPeer deviceBack;
+    Open(deviceBack.Path());
+    EXPECT_EQ(Receive(deviceBack, 34), pollFrame);
+}
+
+TEST_F(Link, PortInUseIsNotOpened)
+{
+    const HANDLE other = CreateFileA(peer.Path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    ASSERT_NE(other, INVALID_HANDLE_VALUE);
+    Open(peer.Path());
+    EXPECT_EQ(StatusText(), QStringLiteral("Не удалось открыть порт"));
+    EXPECT_FALSE(form.SpeedButton1->isChecked());
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_EQ(SharedState.PortHandle, INVALID_HANDLE_VALUE);
+    CloseHandle(other);
+}
+
+struct FailingPort {
+    const char* label;
+    std::function<std::string(const QTemporaryDir&)> name;
+    const char* message;
+    bool buttonStaysPressed;
+};
+
+class FailingPorts : public ShownWindow, public ::testing::WithParamInterface<FailingPort> {
+protected:
+    void SetUp() override
+    {
+        ResetExchangeState();
+        ShownWindow::SetUp();
+    }
+};
+
+TEST_P(FailingPorts, ShowTheirMessageAndStartNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    form.ComboBox1->setCurrentText(QString::fromStdString(GetParam().name(folder)));
+    form.SpeedButton1->click();
+    EXPECT_EQ(form.StatusBar1->panelText(0), QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(form.SpeedButton1->isChecked(), GetParam().buttonStaysPressed);
+    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Открыть порт"));
+    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_TRUE(form.ComboBox1->isEnabled());
+    EXPECT_FALSE(form.btInpA->isEnabled());
+    EXPECT_TRUE(SharedState.ReadWorker.expired());
+
+    if (GetParam().buttonStaysPressed) {
+        // The next click releases the button and takes the closing branch.
+        form.SpeedButton1->click();
+        EXPECT_FALSE(form.SpeedButton1->isChecked());
+        EXPECT_EQ(form.StatusBar1->panelText(0), QString());
+        EXPECT_EQ(SharedState.PortHandle, nullptr);
+    }
+}
+
+const char* const CannotOpen = "Не удалось открыть порт";
+const char* const CannotReadSettings = "Не удалось считать DCB";
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, FailingPorts,
+    ::testing::Values(
+        FailingPort{"Empty", [](const QTemporaryDir&) { return std::string(); }, CannotOpen, false},
+        FailingPort{"NoSuchDevice", [](const QTemporaryDir& d) { return d.filePath("COM1").toStdString(); },
+                    CannotOpen, false},
+        FailingPort{"Directory", [](const QTemporaryDir& d) { return d.path().toStdString(); }, CannotOpen, false},
+        FailingPort{"RegularFile", [](const QTemporaryDir& d) { return d.filePath("plain").toStdString(); },
+                    CannotReadSettings, true},
+        FailingPort{"DevNull", [](const QTemporaryDir&) { return std::string("/dev/null"); },
+                    CannotReadSettings, true}),
+    [](const ::testing::TestParamInfo<FailingPort>& info) { return std::string(info.param.label); });
+
+// The name goes to the system unchanged: started in a folder holding a COM1
+// link to the simulator, the window's default port name reaches it.
+TEST_F(Link, DefaultPortNameReachesTheSimulatorLinkedAsCom1)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    sim::testing::SimulatorProcess simulator(
+        {"--steady", "--link", folder.filePath(QStringLiteral("COM1")).toStdString()});
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder.path()));
+
+    form.SpeedButton1->click();
+    QDir::setCurrent(previous);
+    ASSERT_TRUE(form.SpeedButton1->isChecked()) << form.StatusBar1->panelText(0).toStdString();
+    EXPECT_TRUE(RunWindowUntil([&] { return replies >= 2; }));
+    EXPECT_FALSE(form.edCoefA->text().isEmpty());
+    EXPECT_EQ(form.lb_connect->text(), QString());
+}
+
+// Closing the window while a reply waits to be handed over: the program ends
+// without deadlock and nothing reaches the window afterwards.
+TEST(LinkShutdown, WindowClosesWhileAHandOverWaits)
+{
+    ResetExchangeState();
+    InstrumentPeer peer;
+    auto form = std::make_unique<TForm1>();
+    form->show();
+    int replies = 0;
+    LinkHandOvers.HandleReply = [&] { ++replies; };
+    form->ComboBox1->setCurrentText(QString::fromStdString(peer.Path()));
+    form->SpeedButton1->click();
+    ASSERT_EQ(Receive(peer, 34), Bytes(SharedState.PollFrame.begin(), SharedState.PollFrame.end()));
+    const std::weak_ptr<ReadThread> worker = SharedState.ReadWorker;
+
+    peer.Write(StatusFrameOf({}));
+    std::this_thread::sleep_for(200ms); // read, and waiting for this thread
+    form->close();
+    EXPECT_EQ(SharedState.PortHandle, nullptr);
+    form.reset();
+    EXPECT_TRUE(worker.expired());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(replies, 0);
+    EXPECT_EQ(Form1, nullptr);
+}
+
+} // namespace

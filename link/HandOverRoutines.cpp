@@ -1,0 +1,3 @@
+#include "link/HandOverRoutines.h"
+
+LinkHandOverRoutines LinkHandOvers;

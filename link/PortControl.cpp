@@ -1,0 +1,76 @@
+#include "link/PortControl.h"
+
+#include "app/SharedState.h"
+#include "link/ReadThread.h"
+#include "link/WriteThread.h"
+#include "platform/WinSerial.h"
+
+#include <QFile>
+
+namespace {
+
+bool PortIsOpen()
+{
+    return SharedState.PortHandle != nullptr && SharedState.PortHandle != INVALID_HANDLE_VALUE;
+}
+
+QString FailConfiguration(const char* message)
+{
+    ClosePort();
+    SharedState.PortOpenOk = 0;
+    return QString::fromUtf8(message);
+}
+
+} // namespace
+
+QString OpenPort(const QString& portName)
+{
+    SharedState.PortOpenOk = 1;
+    const QByteArray name = QFile::encodeName(portName);
+    SharedState.PortHandle = CreateFileA(name.constData(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                         OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+    if (SharedState.PortHandle == INVALID_HANDLE_VALUE) {
+        SharedState.PortOpenOk = 0;
+        return QStringLiteral("Не удалось открыть порт");
+    }
+
+    DCB dcb{};
+    dcb.DCBlength = sizeof(DCB);
+    if (!GetCommState(SharedState.PortHandle, &dcb))
+        return FailConfiguration("Не удалось считать DCB");
+    dcb.DCBlength = sizeof(DCB);
+    dcb.BaudRate = 9600;
+    dcb.fBinary = 1;
+    dcb.fOutxCtsFlow = 0;
+    dcb.fOutxDsrFlow = 0;
+    dcb.fDtrControl = DTR_CONTROL_DISABLE;
+    dcb.fDsrSensitivity = 0;
+    dcb.fNull = 0;
+    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    dcb.fAbortOnError = 0;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    if (!SetCommState(SharedState.PortHandle, &dcb))
+        return FailConfiguration("Не удалось установить DCB");
+
+    COMMTIMEOUTS noTimeouts{};
+    if (!SetCommTimeouts(SharedState.PortHandle, &noTimeouts))
+        return FailConfiguration("Не удалось установить тайм-ауты");
+
+    SetupComm(SharedState.PortHandle, 2000, 2000);
+    PurgeComm(SharedState.PortHandle, PURGE_RXCLEAR);
+    SharedState.ReadWorker = TThread::Start<ReadThread>(SharedState.PortHandle);
+    return {};
+}
+
+void ClosePort()
+{
+    if (const auto writer = SharedState.WriteWorker.lock())
+        writer->Terminate();
+    if (const auto reader = SharedState.ReadWorker.lock())
+        reader->Terminate();
+    if (PortIsOpen())
+        CloseHandle(SharedState.PortHandle);
+    SharedState.PortHandle = nullptr;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// The one way a frame goes to the instrument.
+#include <cstdint>
+
+// User-interface thread only. Copies count bytes (1 to 255) of source into
+// TxBuffer, drops the port's unsent output and unread input, and starts a
+// send worker with its own copy; returns at once. The outcome shows later in
+// ShowSendResult.
+void SendFrame(const std::uint8_t* source, int count);

@@ -1,0 +1,172 @@
+#include "platform/Thread.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// One routine waiting to run on the user-interface thread. The worker that
+// asked for it waits until it has run or has been cancelled; both happen on
+// the user-interface thread, so the routine is never touched after its
+// worker has gone.
+struct HandOver {
+    enum class State { Waiting, Done, Cancelled };
+
+    explicit HandOver(const std::function<void()>& routine) : routine(routine) {}
+
+    const std::function<void()>& routine;
+    std::mutex mutex;
+    std::condition_variable changed;
+    State state = State::Waiting;
+    std::exception_ptr error;
+
+    void Finish(State outcome)
+    {
+        std::lock_guard lock(mutex);
+        state = outcome;
+        changed.notify_all();
+    }
+};
+
+// What is known of the workers that run and the hand-overs they wait in.
+class Workers {
+public:
+    static Workers& Instance()
+    {
+        // Never destroyed: a detached worker may still report its end while
+        // the process exits.
+        static Workers* const workers = new Workers;
+        return *workers;
+    }
+
+    void Starting(const std::shared_ptr<TThread>& worker)
+    {
+        std::lock_guard lock(mutex_);
+        ++running_;
+        workers_.push_back(worker);
+    }
+
+    void Ended()
+    {
+        std::lock_guard lock(mutex_);
+        --running_;
+        std::erase_if(workers_, [](const std::weak_ptr<TThread>& worker) { return worker.expired(); });
+        allEnded_.notify_all();
+    }
+
+    // Null when the program is ending and no routine may be handed over.
+    std::shared_ptr<HandOver> Open(const std::function<void()>& routine)
+    {
+        std::lock_guard lock(mutex_);
+        if (ending_)
+            return nullptr;
+        auto handOver = std::make_shared<HandOver>(routine);
+        pending_.insert(handOver);
+        return handOver;
+    }
+
+    void Close(const std::shared_ptr<HandOver>& handOver)
+    {
+        std::lock_guard lock(mutex_);
+        pending_.erase(handOver);
+    }
+
+    void EndAll()
+    {
+        std::unique_lock lock(mutex_);
+        ending_ = true;
+        for (const auto& weak : workers_)
+            if (const auto worker = weak.lock())
+                worker->Terminate();
+        for (const auto& handOver : pending_)
+            handOver->Finish(HandOver::State::Cancelled);
+        allEnded_.wait(lock, [this] { return running_ == 0; });
+        ending_ = false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable allEnded_;
+    std::size_t running_ = 0;
+    std::vector<std::weak_ptr<TThread>> workers_;
+    std::set<std::shared_ptr<HandOver>> pending_;
+    bool ending_ = false;
+};
+
+bool OnUserInterfaceThread()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    return application != nullptr && application->thread() == QThread::currentThread();
+}
+
+} // namespace
+
+void TThread::Launch(std::shared_ptr<TThread> worker)
+{
+    Workers::Instance().Starting(worker);
+    try {
+        std::thread([self = std::move(worker)]() mutable {
+            try {
+                self->Execute();
+            } catch (...) {
+                // A worker ends silently; what it was doing shows through the
+                // link watchdog or the send result.
+            }
+            self.reset(); // the worker frees itself before it counts as ended
+            Workers::Instance().Ended();
+        }).detach();
+    } catch (...) {
+        Workers::Instance().Ended();
+        throw;
+    }
+}
+
+void TThread::EndAll()
+{
+    Workers::Instance().EndAll();
+}
+
+void TThread::Synchronize(const std::function<void()>& routine)
+{
+    if (OnUserInterfaceThread()) {
+        routine();
+        return;
+    }
+    QCoreApplication* const application = QCoreApplication::instance();
+    const std::shared_ptr<HandOver> handOver =
+        application != nullptr ? Workers::Instance().Open(routine) : nullptr;
+    if (!handOver)
+        throw HandOverCancelled();
+
+    QMetaObject::invokeMethod(application, [handOver] {
+        {
+            std::lock_guard lock(handOver->mutex);
+            if (handOver->state != HandOver::State::Waiting)
+                return;
+        }
+        try {
+            handOver->routine();
+        } catch (...) {
+            handOver->error = std::current_exception();
+        }
+        handOver->Finish(HandOver::State::Done);
+    }, Qt::QueuedConnection);
+
+    std::unique_lock lock(handOver->mutex);
+    handOver->changed.wait(lock, [&] { return handOver->state != HandOver::State::Waiting; });
+    const HandOver::State outcome = handOver->state;
+    lock.unlock();
+    Workers::Instance().Close(handOver);
+    if (outcome == HandOver::State::Cancelled)
+        throw HandOverCancelled();
+    if (handOver->error)
+        std::rethrow_exception(handOver->error);
+}

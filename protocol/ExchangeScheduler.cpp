@@ -1,0 +1,51 @@
+#include "protocol/ExchangeScheduler.h"
+
+#include "app/SharedState.h"
+#include "link/SendFrame.h"
+#include "platform/WinSerial.h"
+#include "protocol/Frames.h"
+
+namespace {
+
+QString PollTick()
+{
+    SharedState.PollPhase = 0;
+    QString linkText;
+    if (SharedState.LinkCounter > 0)
+        --SharedState.LinkCounter;
+    else
+        linkText = QString::fromUtf8(NoLinkText);
+    PurgeComm(SharedState.PortHandle, PURGE_RXCLEAR);
+    SharedState.ExpectedReplyLength = StatusFrameLength;
+    SendFrame(SharedState.PollFrame.data(), PollFrameSize);
+    return linkText;
+}
+
+void WorkTick(const TransferSteps& steps)
+{
+    SharedState.PollPhase = 1;
+    if (SharedState.UploadActive) {
+        SharedState.CommandPending = 0;
+        steps.UploadStep();
+    }
+    if (SharedState.DownloadActive) {
+        SharedState.CommandPending = 0;
+        steps.DownloadStep();
+    }
+    if (SharedState.CommandPending) {
+        SharedState.CommandPending = 0;
+        PurgeComm(SharedState.PortHandle, PURGE_RXCLEAR);
+        SharedState.ExpectedReplyLength = StatusFrameLength;
+        SendFrame(SharedState.CommandFrame.data(), CommandFrameLength);
+    }
+}
+
+} // namespace
+
+std::optional<QString> ExchangeTick(const TransferSteps& steps)
+{
+    if (SharedState.PollPhase)
+        return PollTick();
+    WorkTick(steps);
+    return std::nullopt;
+}

@@ -1,0 +1,20 @@
+#pragma once
+// The exchange scheduler: every 250 ms tick alternates between a poll tick,
+// which asks for the status frame and runs the link watchdog, and a work tick,
+// which sends what is waiting: the next step of a grade transfer, else a
+// staged command. The scheduler never waits for a reply.
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+struct TransferSteps {
+    std::function<void()> UploadStep;
+    std::function<void()> DownloadStep;
+};
+
+inline const char* const NoLinkText = "Нет связи с прибором";
+
+// One tick of Timer1. After a poll tick, the text the link label shows: empty,
+// or NoLinkText once five poll ticks have passed without a reply.
+std::optional<QString> ExchangeTick(const TransferSteps& steps);
