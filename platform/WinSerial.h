@@ -16,6 +16,8 @@ using LPCSTR = const char*;
 
 // GetLastError codes.
 constexpr DWORD ERROR_SUCCESS = 0;
+// A serial call on a handle that is not a terminal (a regular file, /dev/null).
+constexpr DWORD ERROR_INVALID_FUNCTION = 1;
 constexpr DWORD ERROR_FILE_NOT_FOUND = 2;
 constexpr DWORD ERROR_ACCESS_DENIED = 5;
 constexpr DWORD ERROR_INVALID_HANDLE = 6;
@@ -47,7 +49,8 @@ struct SECURITY_ATTRIBUTES;
 // no echo, no line editing or CR/LF translation, no signals, no XON/XOFF,
 // CLOCAL; parity checking (INPCK) and the line settings are left as they were.
 // Returns INVALID_HANDLE_VALUE on failure (missing, empty name, a directory,
-// no permission, in use). A non-terminal that opens (a regular file,
+// no permission, in use; ERROR_INVALID_PARAMETER for a disposition other
+// than OPEN_EXISTING). A non-terminal that opens (a regular file,
 // /dev/null) gives a handle on which GetCommState fails.
 HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    SECURITY_ATTRIBUTES* securityAttributes, DWORD creationDisposition,
@@ -101,8 +104,11 @@ static_assert(sizeof(DCB) == 28);
 
 // Fail (ERROR_INVALID_HANDLE, ERROR_DEVICE_REMOVED, ERROR_INVALID_PARAMETER
 // for a value the line cannot take, or the system's error) on a handle that
-// is not an open terminal. DTR and RTS changes that the device does not have
-// (a pseudo-terminal) are ignored.
+// is not an open terminal (ERROR_INVALID_FUNCTION on a handle to something
+// else). SetCommState checks what the device took: a value it refuses or
+// silently does not take (a pseudo-terminal has 8 bits and no parity only)
+// fails with ERROR_INVALID_PARAMETER and the line keeps its settings. DTR and
+// RTS changes that the device does not have (a pseudo-terminal) are ignored.
 BOOL GetCommState(HANDLE port, DCB* dcb);
 BOOL SetCommState(HANDLE port, DCB* dcb);
 
@@ -138,11 +144,21 @@ struct OVERLAPPED {
     HANDLE hEvent;          // manual-reset event, signalled when the operation ends
 };
 
+// Overlapped operations (WaitCommEvent, ReadFile, WriteFile) need a record
+// whose hEvent is an event; they are carried forward by the thread that waits
+// on that event or asks GetOverlappedResult to wait. An operation that ends
+// at once also fills the record and signals the event, and a new operation
+// on a record replaces one still running there. On a port whose device has
+// gone they fail at once with ERROR_DEVICE_REMOVED, record filled and event
+// signalled, so a waiter never blocks on them.
+
 // Starts an overlapped wait for one of the events in the port's mask. With
-// EV_RXCHAR the wait ends when at least one byte arrives after it has
-// started; bytes already waiting in the port's queue do not end it, so a
-// caller that waits for more never spins. Returns FALSE with
-// ERROR_IO_PENDING while the wait runs.
+// EV_RXCHAR the wait ends when bytes have arrived since the last wait that
+// reported arrival (or since the mask was set): bytes an earlier wait has
+// reported do not end it, so a caller that waits for more never spins, and
+// bytes that came between two waits end the next one at once, so a reply
+// completed in between is not missed. Returns TRUE when it ends at once,
+// else FALSE with ERROR_IO_PENDING while the wait runs.
 BOOL WaitCommEvent(HANDLE port, DWORD* eventMask, OVERLAPPED* overlapped);
 
 constexpr DWORD CE_RXOVER = 0x0001;
@@ -165,14 +181,16 @@ BOOL ClearCommError(HANDLE port, DWORD* errors, COMSTAT* status);
 BOOL ReadFile(HANDLE port, void* buffer, DWORD toRead, DWORD* read, OVERLAPPED* overlapped);
 BOOL WriteFile(HANDLE port, const void* buffer, DWORD toWrite, DWORD* written, OVERLAPPED* overlapped);
 
-// The outcome of an overlapped operation; with wait TRUE blocks until it has
-// ended. FALSE with the operation's error when it failed.
+// The outcome of an overlapped operation, found through the record's event;
+// with wait TRUE blocks until it has ended. FALSE with the operation's error
+// when it failed, with ERROR_IO_INCOMPLETE while it runs (or when it was
+// replaced before it ended).
 BOOL GetOverlappedResult(HANDLE port, OVERLAPPED* overlapped, DWORD* transferred, BOOL wait);
 
 constexpr DWORD SETRTS = 3, CLRRTS = 4, SETDTR = 5, CLRDTR = 6;
 BOOL EscapeCommFunction(HANDLE port, DWORD function);
 
-// Events.
+// Events; only unnamed ones.
 HANDLE CreateEventA(SECURITY_ATTRIBUTES* attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
@@ -182,4 +200,5 @@ constexpr DWORD WAIT_OBJECT_0 = 0;
 constexpr DWORD WAIT_TIMEOUT = 258;
 constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 // Sleeps (never spins) until the event is signalled or the time has passed.
+// Only events can be waited on.
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
