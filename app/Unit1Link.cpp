@@ -4,12 +4,16 @@
 #include "app/Unit1.h"
 #include "link/HandOverRoutines.h"
 #include "link/PortControl.h"
+#include "link/ReadThread.h"
+#include "link/WriteThread.h"
 #include "platform/Thread.h"
 #include "platform/WinSerial.h"
 #include "protocol/ExchangeScheduler.h"
 #include "protocol/Frames.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 

@@ -4,6 +4,7 @@
 #include "app/tests/WindowTesting.h"
 
 #include "link/HandOverRoutines.h"
+#include "link/ReadThread.h"
 #include "platform/WinSerial.h"
 #include "protocol/ExchangeScheduler.h"
 #include "protocol/StatusDisplay.h"
@@ -12,7 +13,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -315,6 +318,7 @@ TEST_P(FailingPorts, ShowTheirMessageAndStartNothing)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
+    const bool loadEnabled = form.sbtLoad->isEnabled();
     form.ComboBox1->setCurrentText(QString::fromStdString(GetParam().name(folder)));
     form.SpeedButton1->click();
     EXPECT_EQ(form.StatusBar1->panelText(0), QString::fromUtf8(GetParam().message));
@@ -322,7 +326,7 @@ TEST_P(FailingPorts, ShowTheirMessageAndStartNothing)
     EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Открыть порт"));
     EXPECT_FALSE(form.Timer1->isActive());
     EXPECT_TRUE(form.ComboBox1->isEnabled());
-    EXPECT_FALSE(form.btInpA->isEnabled());
+    EXPECT_EQ(form.sbtLoad->isEnabled(), loadEnabled) << "nothing else changes";
     EXPECT_TRUE(SharedState.ReadWorker.expired());
 
     if (GetParam().buttonStaysPressed) {
