@@ -23,6 +23,23 @@ QString FailConfiguration(const char* message)
 
 } // namespace
 
+void ForceLineSettings(DCB& dcb)
+{
+    dcb.DCBlength = sizeof(DCB);
+    dcb.BaudRate = 9600;
+    dcb.fBinary = 1;
+    dcb.fOutxCtsFlow = 0;
+    dcb.fOutxDsrFlow = 0;
+    dcb.fDtrControl = DTR_CONTROL_DISABLE;
+    dcb.fDsrSensitivity = 0;
+    dcb.fNull = 0;
+    dcb.fRtsControl = RTS_CONTROL_DISABLE;
+    dcb.fAbortOnError = 0;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+}
+
 QString OpenPort(const QString& portName)
 {
     SharedState.PortOpenOk = 1;
@@ -38,19 +55,7 @@ QString OpenPort(const QString& portName)
     dcb.DCBlength = sizeof(DCB);
     if (!GetCommState(SharedState.PortHandle, &dcb))
         return FailConfiguration("Не удалось считать DCB");
-    dcb.DCBlength = sizeof(DCB);
-    dcb.BaudRate = 9600;
-    dcb.fBinary = 1;
-    dcb.fOutxCtsFlow = 0;
-    dcb.fOutxDsrFlow = 0;
-    dcb.fDtrControl = DTR_CONTROL_DISABLE;
-    dcb.fDsrSensitivity = 0;
-    dcb.fNull = 0;
-    dcb.fRtsControl = RTS_CONTROL_DISABLE;
-    dcb.fAbortOnError = 0;
-    dcb.ByteSize = 8;
-    dcb.Parity = NOPARITY;
-    dcb.StopBits = ONESTOPBIT;
+    ForceLineSettings(dcb);
     if (!SetCommState(SharedState.PortHandle, &dcb))
         return FailConfiguration("Не удалось установить DCB");
 

@@ -1,7 +1,9 @@
 #pragma once
 // Opening and configuring a port the way the program does, and handles that
 // close themselves.
+#include "link/PortControl.h"
 #include "platform/WinSerial.h"
+#include "platform/tests/serial/PseudoTerminal.h"
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +12,8 @@
 #include <string>
 #include <sys/resource.h>
 #include <utility>
+
+#include <gtest/gtest.h>
 
 namespace serial::testing {
 
@@ -54,25 +58,6 @@ inline HANDLE OpenPort(const std::string& name)
                        FILE_FLAG_OVERLAPPED, nullptr);
 }
 
-// The block as the port control writes it: the line fields forced, the rest
-// as read.
-inline void ForceProgramLineSettings(DCB& block)
-{
-    block.DCBlength = sizeof(DCB);
-    block.BaudRate = 9600;
-    block.fBinary = 1;
-    block.fOutxCtsFlow = 0;
-    block.fOutxDsrFlow = 0;
-    block.fDtrControl = DTR_CONTROL_DISABLE;
-    block.fDsrSensitivity = 0;
-    block.fNull = 0;
-    block.fRtsControl = RTS_CONTROL_DISABLE;
-    block.fAbortOnError = 0;
-    block.ByteSize = 8;
-    block.Parity = NOPARITY;
-    block.StopBits = ONESTOPBIT;
-}
-
 // The whole configuration step of the port control; false at the first call
 // that fails.
 inline bool ConfigureAsTheProgramDoes(HANDLE port)
@@ -81,7 +66,7 @@ inline bool ConfigureAsTheProgramDoes(HANDLE port)
     block.DCBlength = sizeof(DCB);
     if (!GetCommState(port, &block))
         return false;
-    ForceProgramLineSettings(block);
+    ForceLineSettings(block);
     COMMTIMEOUTS none{};
     return SetCommState(port, &block) && SetCommTimeouts(port, &none) && SetupComm(port, 2000, 2000)
            && PurgeComm(port, PURGE_RXCLEAR);
@@ -115,5 +100,25 @@ T ResultWithin(std::future<T>& call, std::chrono::seconds limit, const char* wha
     }
     return call.get();
 }
+
+// A port opened and configured as the program does it, with a completion
+// record of its own, on a pseudo-terminal whose far end the test plays.
+class ConfiguredPortTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        port_ = ScopedHandle(OpenPort(line_.Path()));
+        ASSERT_TRUE(port_.Valid()) << GetLastError();
+        ASSERT_TRUE(ConfigureAsTheProgramDoes(port_.Get())) << GetLastError();
+        ASSERT_TRUE(SetCommMask(port_.Get(), EV_RXCHAR));
+        record_.hEvent = event_.Get();
+    }
+
+    PseudoTerminal line_;
+    ScopedHandle port_;
+    ScopedHandle event_{NewEvent()};
+    OVERLAPPED record_{};
+    DWORD events_ = 0;
+};
 
 } // namespace serial::testing

@@ -30,17 +30,8 @@ Result AwaitOutcome(HANDLE port, OVERLAPPED& record, bool throughEvent)
     return {ok, ok ? ERROR_SUCCESS : GetLastError()};
 }
 
-class EndingPort : public ::testing::Test {
+class EndingPort : public ConfiguredPortTest {
 protected:
-    void SetUp() override
-    {
-        port_ = ScopedHandle(OpenPort(line_.Path()));
-        ASSERT_TRUE(port_.Valid()) << GetLastError();
-        ASSERT_TRUE(ConfigureAsTheProgramDoes(port_.Get())) << GetLastError();
-        ASSERT_TRUE(SetCommMask(port_.Get(), EV_RXCHAR));
-        record_.hEvent = event_.Get();
-    }
-
     // Starts an operation that cannot end by itself yet.
     void StartPending(const std::function<BOOL(HANDLE, OVERLAPPED&)>& start)
     {
@@ -48,11 +39,6 @@ protected:
         ASSERT_EQ(GetLastError(), ERROR_IO_PENDING);
     }
 
-    PseudoTerminal line_;
-    ScopedHandle port_;
-    ScopedHandle event_{NewEvent()};
-    OVERLAPPED record_{};
-    DWORD events_ = 0;
     Bytes buffer_ = Bytes(256 * 1024);
 };
 

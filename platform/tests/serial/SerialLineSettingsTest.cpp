@@ -142,7 +142,7 @@ TEST_F(LineSettings, WhatIsWrittenIsReadBack)
 
     // The port control's own block switches the handshake off again.
     DCB program = read;
-    ForceProgramLineSettings(program);
+    ForceLineSettings(program);
     ASSERT_TRUE(SetCommState(port_.Get(), &program)) << GetLastError();
     EXPECT_EQ(line_.Settings().c_cflag & (CRTSCTS | CSTOPB), 0u);
     EXPECT_EQ(Read().BaudRate, 9600u);

@@ -14,17 +14,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ConfiguredPort : public ::testing::Test {
+class ConfiguredPort : public ConfiguredPortTest {
 protected:
-    void SetUp() override
-    {
-        port_ = ScopedHandle(OpenPort(line_.Path()));
-        ASSERT_TRUE(port_.Valid()) << GetLastError();
-        ASSERT_TRUE(ConfigureAsTheProgramDoes(port_.Get())) << GetLastError();
-        ASSERT_TRUE(SetCommMask(port_.Get(), EV_RXCHAR));
-        record_.hEvent = event_.Get();
-    }
-
     // Fails with ERROR_IO_PENDING while it runs.
     BOOL StartWait()
     {
@@ -74,11 +65,6 @@ protected:
         return bytes;
     }
 
-    PseudoTerminal line_;
-    ScopedHandle port_;
-    ScopedHandle event_{NewEvent()};
-    OVERLAPPED record_{};
-    DWORD events_ = 0;
 };
 
 Bytes Joined(Bytes first, const Bytes& second)
