@@ -10,30 +10,42 @@ void TForm1::edCoefAKeyPress(QObject*, QChar& Key)
     Key = QChar(0);
 }
 
+namespace {
+
+// Most readings repeat from one frame to the next; an unchanged text is left
+// alone, which also keeps a selection the user made in it.
+void Show(QLineEdit* field, const QString& text)
+{
+    if (field->text() != text)
+        field->setText(text);
+}
+
+} // namespace
+
 void TForm1::DecodeStatusFrame()
 {
     const StatusTexts shown = FormatStatusFrame(SharedState.RxBuffer.data());
-    edCoefA->setText(shown.CoefA);
-    edCoefB->setText(shown.CoefB);
-    edCoefC->setText(shown.CoefC);
-    edKt->setText(shown.Kt);
-    edWmax->setText(shown.Wmax);
-    edVb->setText(shown.Ub);
-    edPNumb->setText(shown.GradeNumber);
-    edPq->setText(shown.GradeCount);
-    edDt->setText(shown.Dt);
+    Show(edCoefA, shown.CoefA);
+    Show(edCoefB, shown.CoefB);
+    Show(edCoefC, shown.CoefC);
+    Show(edKt, shown.Kt);
+    Show(edWmax, shown.Wmax);
+    Show(edVb, shown.Ub);
+    Show(edPNumb, shown.GradeNumber);
+    Show(edPq, shown.GradeCount);
+    Show(edDt, shown.Dt);
     SharedState.TempCorrection = shown.TempCorrection;
-    edU1_Z->setText(shown.U1_Z);
-    edU2_Z->setText(shown.U2_Z);
-    edN1->setText(shown.N1);
-    edU1->setText(shown.U1);
-    edN2->setText(shown.N2);
-    edU2->setText(shown.U2);
-    edN3->setText(shown.N3);
-    edTemper->setText(shown.Temper);
+    Show(edU1_Z, shown.U1_Z);
+    Show(edU2_Z, shown.U2_Z);
+    Show(edN1, shown.N1);
+    Show(edU1, shown.U1);
+    Show(edN2, shown.N2);
+    Show(edU2, shown.U2);
+    Show(edN3, shown.N3);
+    Show(edTemper, shown.Temper);
     lbWl->setText(shown.Wl);
     SharedState.DeviceAccessCode = shown.AccessCode;
-    edK->setText(shown.K);
+    Show(edK, shown.K);
     SharedState.StatusFrameDecoded = 1;
     SharedState.RxBuffer.fill(0);
 }

@@ -10,6 +10,10 @@ AutoSizeLabel::AutoSizeLabel(const QString& text, const QRect& geometry, QWidget
 
 void AutoSizeLabel::setText(const QString& text)
 {
+    // Rewritten twice a second with mostly the same text: only a change
+    // costs a layout and a repaint.
+    if (text == QLabel::text())
+        return;
     QLabel::setText(text);
     const QMargins margins = contentsMargins();
     const int width = fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * qMax(indent(), 0);

@@ -33,7 +33,9 @@ QString PanelStatusBar::panelText(int index) const
 
 void PanelStatusBar::setPanelText(int index, const QString& text)
 {
-    m_panels.at(index)->setText(text);
+    QLabel* const shown = m_panels.at(index);
+    if (shown->text() != text)
+        shown->setText(text);
 }
 
 QLabel* PanelStatusBar::panel(int index) const
