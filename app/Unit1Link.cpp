@@ -4,8 +4,6 @@
 #include "app/Unit1.h"
 #include "link/HandOverRoutines.h"
 #include "link/PortControl.h"
-#include "link/ReadThread.h"
-#include "link/WriteThread.h"
 #include "platform/Thread.h"
 #include "platform/WinSerial.h"
 #include "protocol/ExchangeScheduler.h"
@@ -71,14 +69,8 @@ void TForm1::ShowSendResult()
 
 void TForm1::FormClose(QObject*)
 {
-    if (const auto reader = SharedState.ReadWorker.lock())
-        reader->Terminate();
-    if (const auto writer = SharedState.WriteWorker.lock())
-        writer->Terminate();
-    if (SharedState.PortHandle != nullptr && SharedState.PortHandle != INVALID_HANDLE_VALUE) {
-        CloseHandle(SharedState.PortHandle);
-        SharedState.PortHandle = nullptr;
-    }
+    // Asks the workers to stop and closes the port; does not wait for them.
+    ClosePort();
 }
 
 void TForm1::InstallLinkHandOvers()

@@ -1,6 +1,8 @@
 #pragma once
 // The far end of a pseudo-terminal pair, played by a test: the program opens
 // the terminal's path, the test reads the frames it sends and writes replies.
+#include "sim/Terminal.h"
+
 #include <chrono>
 #include <cstdint>
 #include <span>
@@ -10,12 +12,11 @@
 class InstrumentPeer {
 public:
     InstrumentPeer();
-    ~InstrumentPeer();
     InstrumentPeer(const InstrumentPeer&) = delete;
     InstrumentPeer& operator=(const InstrumentPeer&) = delete;
 
     // The path the program opens, e.g. /dev/pts/3.
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return terminal_.Path; }
 
     // Waits up to the timeout for count bytes and returns what came.
     std::vector<std::uint8_t> Read(std::size_t count, std::chrono::milliseconds timeout);
@@ -24,7 +25,5 @@ public:
     void HangUp();
 
 private:
-    int master_ = -1;
-    int slave_ = -1; // keeps the terminal alive while the program closes and reopens it
-    std::string path_;
+    sim::Terminal terminal_;
 };
