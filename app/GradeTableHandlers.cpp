@@ -1,5 +1,5 @@
 // The grade table: header and defaults, typing filter, drawing of selected cells.
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "app/Unit1.h"
 #include "grades/GradeTable.h"
 

@@ -1,5 +1,5 @@
 // The indication page: read-only indicators and the status frame shown on them.
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "app/Unit1.h"
 #include "protocol/StatusDisplay.h"
 

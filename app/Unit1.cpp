@@ -3,7 +3,7 @@
 #include "app/ExceptionDisplay.h"
 #include "app/HandlerBinding.h"
 #include "app/Pictures.h"
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "app/SortsFolder.h"
 #include "app/WindowFonts.h"
 #include "grades/GradeTable.h"
@@ -163,6 +163,8 @@ void FillNumericKeys()
 }
 
 } // namespace
+
+TForm1* Form1 = nullptr;
 
 TForm1::TForm1()
 {

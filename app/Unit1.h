@@ -170,3 +170,6 @@ private:
     void EndLink();
     void writeGradeTableHeader();
 };
+
+// The main window; null until its constructor runs.
+extern TForm1* Form1;

@@ -1,6 +1,6 @@
 // Port control, the exchange tick, the routines the serial workers hand to
 // this thread, and closing the port at shutdown.
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "app/Unit1.h"
 #include "link/HandOverRoutines.h"
 #include "link/PortControl.h"

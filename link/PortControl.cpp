@@ -1,6 +1,6 @@
 #include "link/PortControl.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "link/ReadThread.h"
 #include "link/WriteThread.h"
 #include "platform/WinSerial.h"

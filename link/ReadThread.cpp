@@ -1,6 +1,6 @@
 #include "link/ReadThread.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "link/EventHandle.h"
 #include "link/HandOverRoutines.h"
 #include "platform/WinSerial.h"

@@ -1,6 +1,6 @@
 #include "link/SendFrame.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "link/WriteThread.h"
 #include "platform/WinSerial.h"
 

@@ -3,6 +3,7 @@
 #include "link/EventHandle.h"
 #include "link/HandOverRoutines.h"
 #include "platform/WinSerial.h"
+#include "state/SharedState.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The send worker: one per frame. Writes its own copy of the bytes, waits for
 // the write to end and hands the outcome to the user-interface thread.
-#include "app/SharedState.h"
+#include "state/FrameConstants.h"
 #include "platform/Thread.h"
 #include "platform/WinTypes.h"
 

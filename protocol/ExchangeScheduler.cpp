@@ -1,6 +1,6 @@
 #include "protocol/ExchangeScheduler.h"
 
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "link/SendFrame.h"
 #include "platform/WinSerial.h"
 #include "protocol/Frames.h"

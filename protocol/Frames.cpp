@@ -1,5 +1,7 @@
 #include "protocol/Frames.h"
 
+#include "state/SharedState.h"
+
 #include <algorithm>
 #include <cstring>
 

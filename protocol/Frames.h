@@ -6,7 +6,7 @@
 //
 // The builders are pure functions over a frame buffer; what a builder does not
 // write keeps the bytes the previous frame left there.
-#include "app/SharedState.h"
+#include "state/FrameConstants.h"
 
 #include <array>
 #include <cstdint>
@@ -16,22 +16,6 @@
 using Triple = std::array<std::uint8_t, 3>;
 using CommandSlots = std::array<double, 11>;
 
-constexpr std::uint8_t CmdGradeRow = 0x80;
-constexpr std::uint8_t CmdGradeEnd = 0x81;
-constexpr std::uint8_t CmdSetIdent = 0x84;
-constexpr std::uint8_t CmdClearTable = 0x85;
-constexpr std::uint8_t CmdPoll = 0x87;
-constexpr std::uint8_t CmdSetAll = 0x88;
-constexpr std::uint8_t CmdSetA = 0x89;
-constexpr std::uint8_t CmdSetZero = 0x8A;
-constexpr std::uint8_t CmdGradeRead = 0x90;
-
-constexpr int CommandFrameLength = 34;
-constexpr int GradeRowFrameLength = 43;
-constexpr int StatusFrameLength = 32;
-constexpr int GradeReplyLength = 28;
-constexpr int GradeNameLength = 15;      // characters of a name sent per row
-constexpr int GradeReplyNameLength = 16; // characters of a name in a reply
 constexpr int TripleMax = 30000;
 
 // flags (bit 0: top bit of low byte, bit 1: top bit of high byte), low 7 bits,

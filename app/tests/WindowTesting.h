@@ -1,7 +1,7 @@
 #pragma once
 // Shared steps of the window tests: a shown, active main window and a user
 // who types and clicks.
-#include "app/SharedState.h"
+#include "state/SharedState.h"
 #include "app/Unit1.h"
 
 #include <QApplication>

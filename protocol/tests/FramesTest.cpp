@@ -1,4 +1,5 @@
 #include "protocol/Frames.h"
+#include "state/SharedState.h"
 
 #include <gtest/gtest.h>
 

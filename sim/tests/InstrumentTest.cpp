@@ -5,6 +5,7 @@
 #include "sim/StartingState.h"
 
 #include "protocol/Frames.h"
+#include "state/SharedState.h"
 
 #include <gtest/gtest.h>
 

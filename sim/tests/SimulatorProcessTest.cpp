@@ -6,6 +6,7 @@
 #include "sim/testing/SimulatorProcess.h"
 
 #include "protocol/Frames.h"
+#include "state/SharedState.h"
 
 #include <gtest/gtest.h>
 

@@ -8,6 +8,7 @@
 // directly: each worker keeps its own bytes and hands them over inside the
 // routine it runs on the user-interface thread.
 #include "platform/WinTypes.h"
+#include "state/FrameConstants.h"
 
 #include <QString>
 
@@ -19,15 +20,8 @@
 
 class ReadThread;
 class WriteThread;
-class TForm1;
 
-constexpr int RxBufferSize = 255;
-constexpr int TxBufferSize = 255;
-constexpr int PollFrameSize = 34;
-constexpr int CommandFrameSize = 43;
 constexpr int CalibrationInputCount = 6;
-
-using FrameBuffer = std::array<std::uint8_t, CommandFrameSize>;
 
 struct TSharedState {
     // Serial link and workers.
@@ -67,6 +61,3 @@ struct TSharedState {
 };
 
 extern TSharedState SharedState;
-
-// The main window; null until its constructor runs.
-extern TForm1* Form1;

@@ -1,0 +1,3 @@
+#include "state/SharedState.h"
+
+TSharedState SharedState;
