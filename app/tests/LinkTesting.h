@@ -8,6 +8,7 @@
 #include "link/HandOverRoutines.h"
 #include "sim/InstrumentFrames.h"
 
+#include <QComboBox>
 #include <QToolButton>
 
 #include <chrono>

@@ -40,13 +40,13 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"Unknown", {"--service", "COM3"}, true, false, "unknown argument 'COM3'"}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.Name); });
 
-struct Run {
+struct ProgramRun {
     int ExitCode;
     QString Output;
     QString Errors;
 };
 
-Run RunProgram(const QStringList& arguments, const QProcessEnvironment& environment)
+ProgramRun RunProgram(const QStringList& arguments, const QProcessEnvironment& environment)
 {
     QProcess program;
     program.setProcessEnvironment(environment);
@@ -61,7 +61,7 @@ TEST(ProgramCommandLine, HelpListsTheServiceOptionWithoutADisplay)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
         environment.remove(QLatin1String(name));
-    const Run run = RunProgram({QStringLiteral("--help")}, environment);
+    const ProgramRun run = RunProgram({QStringLiteral("--help")}, environment);
     EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
     EXPECT_TRUE(run.Output.contains(QStringLiteral("--service"))) << run.Output.toStdString();
 }
@@ -70,7 +70,7 @@ TEST(ProgramCommandLine, UnknownArgumentIsRefused)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const Run run = RunProgram({QStringLiteral("--servce")}, environment);
+    const ProgramRun run = RunProgram({QStringLiteral("--servce")}, environment);
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_TRUE(run.Errors.contains(QStringLiteral("'--servce'"))) << run.Errors.toStdString();
     EXPECT_TRUE(run.Output.isEmpty());

@@ -4,7 +4,6 @@
 #include "app/ExceptionDisplay.h"
 #include "app/MainWindowProgram.h"
 #include "app/ProgramWindow.h"
-#include "app/ServiceWindow.h"
 #include "app/WarningBox.h"
 
 #include <QAbstractButton>
@@ -31,7 +30,7 @@ TEST(ProgramWindow, PlainStartHasNoServiceWindowAndKeepsTheServiceControlsHidden
     window->show();
     TForm1& form = FormOf(window);
     EXPECT_EQ(form.ServiceWindow, nullptr);
-    EXPECT_EQ(window->findChild<TServiceWindow*>(), nullptr);
+    EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("ServiceWindow")), nullptr);
     for (QWidget* hidden : std::initializer_list<QWidget*>{form.GroupBox4, form.btTabClear, form.edDtIn, form.edS,
                                                            form.GroupBox1, form.GroupBox2, form.GroupBox3})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
