@@ -64,7 +64,14 @@ TServiceWindow::TServiceWindow(TForm1& form) : QWidget(&form, Qt::Window)
     columns->addLayout(commands);
     columns->addLayout(panels, 1);
 
-    // Within reach here: the panels work as their Parts say.
+    // Room for the widest value shown or typed: a five-digit reading, a
+    // signed coefficient with its three decimals.
+    const int valueWidth = fontMetrics().horizontalAdvance(QStringLiteral("-00000.000")) + 12;
+    for (QLineEdit* field : findChildren<QLineEdit*>())
+        field->setMinimumWidth(valueWidth);
+
+    // Within reach here, the panels are enabled; their controls keep the
+    // states that start-up and the port give them.
     for (QGroupBox* panel : {form.GroupBox1, form.GroupBox2, form.GroupBox3}) {
         panel->setEnabled(true);
         panel->show();
