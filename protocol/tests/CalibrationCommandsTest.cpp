@@ -14,13 +14,6 @@ namespace {
 
 using namespace commandbytes;
 
-Bytes FrameOf(const CommandToStage& command)
-{
-    FrameBuffer frame{};
-    WriteCommandFrame(frame, command.Code, command.Slots);
-    return Bytes(frame.begin(), frame.begin() + CommandFrameLength);
-}
-
 struct CommandBytesCase {
     const char* Name;
     CommandToStage Command;

@@ -1,6 +1,8 @@
 #pragma once
 // Command frames as the instrument takes them, written out byte for byte,
-// for the tests of the builders, the window and the link.
+// for the tests of the builders, the window, the link and the simulator.
+#include "protocol/CalibrationCommands.h"
+
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -15,6 +17,14 @@ inline Bytes Concatenated(std::initializer_list<Bytes> parts)
     for (const Bytes& part : parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+// The 34 bytes a command goes on the line as.
+inline Bytes FrameOf(const CommandToStage& command)
+{
+    FrameBuffer frame{};
+    WriteCommandFrame(frame, command.Code, command.Slots);
+    return Bytes(frame.begin(), frame.begin() + CommandFrameLength);
 }
 
 inline const Bytes Zero{0x00, 0x00, 0x00};

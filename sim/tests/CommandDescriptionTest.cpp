@@ -1,7 +1,7 @@
 // The commands as --verbose tells them, from the program's own frames.
 #include "sim/CommandDescription.h"
 
-#include "protocol/CalibrationCommands.h"
+#include "protocol/tests/CommandFrameBytes.h"
 #include "state/SharedState.h"
 
 #include <gtest/gtest.h>
@@ -11,12 +11,7 @@
 namespace sim {
 namespace {
 
-std::vector<std::uint8_t> FrameOf(const CommandToStage& command)
-{
-    FrameBuffer frame{};
-    WriteCommandFrame(frame, command.Code, command.Slots);
-    return {frame.begin(), frame.begin() + CommandFrameLength};
-}
+using commandbytes::FrameOf;
 
 struct DescriptionCase {
     const char* Name;
