@@ -4,6 +4,7 @@
 #include "app/Unit1.h"
 #include "grades/GradeListFile.h"
 #include "grades/GradeTable.h"
+#include "platform/Cp1251.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -63,9 +64,13 @@ void TForm1::sbtInputClick(QObject*)
     const std::optional<QString> chosen = ChooseFile(*OpenDialog1);
     if (!chosen)
         return;
-    const QStringList lines = SplitGradeListLines(ReadGradeListFileBytes(*chosen));
-    Memo2->setLines(lines);
+    const std::string bytes = ReadGradeListFileBytes(*chosen);
+    const std::vector<std::string_view> lines = SplitGradeListLines(bytes);
+    QStringList scratch;
+    for (const std::string_view line : lines)
+        scratch.append(Cp1251ToText(line));
+    Memo2->setLines(scratch);
     ResetGradeTable();
-    for (int i = 0; i < lines.size() && i < GradeListMaxLines; ++i)
-        SetGradeRow(i + 1, SplitGradeListLine(lines[i]));
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        SetGradeRow(static_cast<int>(i) + 1, DecodeGradeListRow(lines[i]));
 }

@@ -38,7 +38,7 @@ EncodedGradeList EncodeGradeList(std::span<const GradeRecord> rows)
 namespace {
 
 // Line ends found in bytes, for stopping a read once enough lines are in.
-int CountLineEnds(std::span<const std::uint8_t> bytes, int atMost)
+int CountLineEnds(std::string_view bytes, int atMost)
 {
     int count = 0;
     for (std::size_t i = 0; i < bytes.size() && count < atMost; ++i) {
@@ -48,52 +48,25 @@ int CountLineEnds(std::span<const std::uint8_t> bytes, int atMost)
     return count;
 }
 
-} // namespace
-
-QStringList SplitGradeListLines(std::span<const std::uint8_t> bytes)
+std::vector<GradeRecord> RowsOf(std::string_view bytes)
 {
-    QStringList lines;
-    std::size_t at = 0;
-    while (at < bytes.size() && lines.size() < GradeListMaxLines) {
-        std::size_t end = at;
-        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n')
-            ++end;
-        const std::size_t kept = std::min(end - at, GradeListMaxLineBytes);
-        lines.append(Cp1251ToText(std::string_view(reinterpret_cast<const char*>(bytes.data() + at), kept)));
-        at = end;
-        if (at < bytes.size() && bytes[at] == '\r')
-            ++at;
-        if (at < bytes.size() && bytes[at] == '\n')
-            ++at;
-    }
-    return lines;
+    std::vector<GradeRecord> rows;
+    for (const std::string_view line : SplitGradeListLines(bytes))
+        rows.push_back(DecodeGradeListRow(line));
+    return rows;
 }
 
-GradeRecord SplitGradeListLine(QStringView line)
+} // namespace
+
+GradeRecord DecodeGradeListRow(std::string_view line)
 {
-    QString fields[4];
-    int found = 0;
-    qsizetype at = 0;
-    while (found < 4) {
-        while (at < line.size() && line[at] == QLatin1Char(';'))
-            ++at;
-        if (at == line.size())
-            break;
-        qsizetype end = line.indexOf(QLatin1Char(';'), at);
-        if (end < 0)
-            end = line.size();
-        fields[found++] = line.mid(at, end - at).toString();
-        at = end;
-    }
-    return {fields[0], fields[1], fields[2], fields[3]};
+    const std::array<std::string_view, 4> fields = SplitGradeListFields(line);
+    return {Cp1251ToText(fields[0]), Cp1251ToText(fields[1]), Cp1251ToText(fields[2]), Cp1251ToText(fields[3])};
 }
 
 std::vector<GradeRecord> ParseGradeList(std::span<const std::uint8_t> bytes)
 {
-    std::vector<GradeRecord> rows;
-    for (const QString& line : SplitGradeListLines(bytes))
-        rows.push_back(SplitGradeListLine(line));
-    return rows;
+    return RowsOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 QString WithGradeListExtension(const QString& fileName)
@@ -129,18 +102,17 @@ void SaveFileSafely(const QString& path, std::string_view bytes)
     }
 }
 
-std::vector<std::uint8_t> ReadGradeListFileBytes(const QString& path)
+std::string ReadGradeListFileBytes(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         Fail("Cannot open file", path);
     constexpr std::size_t chunkSize = 64 * 1024;
-    std::vector<std::uint8_t> bytes;
+    std::string bytes;
     while (bytes.size() < GradeListMaxReadBytes) {
         const std::size_t before = bytes.size();
         bytes.resize(before + std::min(chunkSize, GradeListMaxReadBytes - before));
-        const qint64 got =
-            file.read(reinterpret_cast<char*>(bytes.data() + before), static_cast<qint64>(bytes.size() - before));
+        const qint64 got = file.read(bytes.data() + before, static_cast<qint64>(bytes.size() - before));
         if (got < 0)
             Fail("Cannot open file", path);
         bytes.resize(before + static_cast<std::size_t>(got));
@@ -152,7 +124,7 @@ std::vector<std::uint8_t> ReadGradeListFileBytes(const QString& path)
 
 std::vector<GradeRecord> LoadGradeList(const QString& path)
 {
-    return ParseGradeList(ReadGradeListFileBytes(path));
+    return RowsOf(ReadGradeListFileBytes(path));
 }
 
 std::vector<std::size_t> SaveGradeList(const QString& path, std::span<const GradeRecord> rows)

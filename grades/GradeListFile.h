@@ -4,6 +4,7 @@
 //
 // Everything here is free of widgets: the window, the command-line companion
 // and the fuzzer use the same writer and reader.
+#include "grades/GradeListFormat.h"
 #include "grades/GradeRecord.h"
 
 #include <QString>
@@ -17,11 +18,6 @@
 #include <string_view>
 #include <vector>
 
-// A file fills at most this many rows; later lines are not read.
-constexpr int GradeListMaxLines = 32;
-// A line is cut after this many bytes; the rest of it, up to its line end,
-// is skipped. Far longer than any row the table can sensibly hold.
-constexpr std::size_t GradeListMaxLineBytes = 4096;
 // No more of a file than this is read, whatever it holds.
 constexpr std::size_t GradeListMaxReadBytes = 1 << 20;
 
@@ -50,19 +46,12 @@ EncodedGradeList EncodeGradeList(std::span<const GradeRecord> rows);
 
 // --- Reading ---------------------------------------------------------------
 
-// The first GradeListMaxLines lines of a file's bytes, each cut after
-// GradeListMaxLineBytes bytes and decoded from code page 1251. Lines end at
-// CR LF, a lone CR or a lone LF; a line end at the very end starts no
-// further line. Pure and bounded: any bytes at all are safe here.
-QStringList SplitGradeListLines(std::span<const std::uint8_t> bytes);
+// The fields of one line's bytes (as SplitGradeListLines gives them), split
+// by the rule of GradeListFormat.h and decoded from code page 1251.
+GradeRecord DecodeGradeListRow(std::string_view line);
 
-// The fields of one line: any run of ';' separates, a leading run is
-// skipped, no field is empty and text after the last ';' is a field too.
-// The first four give the name, A, B and C; a missing one is empty, any
-// further one is ignored.
-GradeRecord SplitGradeListLine(QStringView line);
-
-// SplitGradeListLines, then SplitGradeListLine on each line.
+// The rows of a file's bytes: at most GradeListMaxLines, each line cut at
+// GradeListMaxLineBytes. Pure and bounded: any bytes at all are safe here.
 std::vector<GradeRecord> ParseGradeList(std::span<const std::uint8_t> bytes);
 
 // --- Files -----------------------------------------------------------------
@@ -82,7 +71,7 @@ void SaveFileSafely(const QString& path, std::string_view bytes);
 // At most GradeListMaxReadBytes of the file, and no more once the first
 // GradeListMaxLines lines are in. GradeFileError ("Cannot open file <path>")
 // when it cannot be opened or read.
-std::vector<std::uint8_t> ReadGradeListFileBytes(const QString& path);
+std::string ReadGradeListFileBytes(const QString& path);
 
 // Both together, for callers without a window: the rows of a file, and
 // saving rows (returns the lossy rows as for EncodeGradeList).
