@@ -90,16 +90,16 @@ namespace {
 void SaveFileSafely(const QString& path, std::string_view bytes)
 {
     // QSaveFile writes a temporary file beside the target, syncs it to disk
-    // and renames it over the target on commit; on any failure it removes
-    // the temporary file and leaves the target alone.
+    // and renames it over the target on commit; uncommitted, the temporary
+    // file is removed and the target left alone. Unbuffered, because a write
+    // that fails only when a buffer is flushed at commit would go unnoticed
+    // and a cut file would replace the old one.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         Fail("Cannot create file", path);
     const auto size = static_cast<qint64>(bytes.size());
-    if (file.write(bytes.data(), size) != size || !file.commit()) {
-        file.cancelWriting();
+    if (file.write(bytes.data(), size) != size || !file.commit())
         Fail("Cannot create file", path);
-    }
 }
 
 std::string ReadGradeListFileBytes(const QString& path)

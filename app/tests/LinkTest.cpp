@@ -1,5 +1,6 @@
 // The serial link end to end: the real window, the real serial layer on a
 // pseudo-terminal, and the instrument played by the test or by vlagomer-sim.
+#include "app/tests/ExchangeTesting.h"
 #include "app/tests/InstrumentPeer.h"
 #include "app/tests/WindowTesting.h"
 
@@ -35,47 +36,6 @@ using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
 
 const QString NoLink = QString::fromUtf8(NoLinkText);
-
-void ResetExchangeState()
-{
-    SharedState.PollPhase = 0;
-    SharedState.LinkCounter = 5;
-    SharedState.CommandPending = 0;
-    SharedState.UploadActive = 0;
-    SharedState.DownloadActive = 0;
-    SharedState.RowCounter = 0;
-    SharedState.ExpectedReplyLength = 32;
-}
-
-Bytes StatusFrameOf(const sim::InstrumentState& state)
-{
-    const sim::StatusFrame frame = sim::BuildStatusFrame(state);
-    return Bytes(frame.begin(), frame.end());
-}
-
-// Waits for count bytes from the program while its window goes on running.
-Bytes Receive(InstrumentPeer& peer, std::size_t count, std::chrono::milliseconds timeout = 3s)
-{
-    Bytes bytes;
-    const auto deadline = Clock::now() + timeout;
-    while (bytes.size() < count && Clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        const Bytes more = peer.Read(count - bytes.size(), 2ms);
-        bytes.insert(bytes.end(), more.begin(), more.end());
-    }
-    return bytes;
-}
-
-void RunWindowFor(std::chrono::milliseconds duration)
-{
-    QTest::qWait(static_cast<int>(duration.count()));
-}
-
-template <class Condition>
-bool RunWindowUntil(Condition condition, std::chrono::milliseconds timeout = 5s)
-{
-    return QTest::qWaitFor(condition, static_cast<int>(timeout.count()));
-}
 
 class Link : public ShownWindow {
 protected:

@@ -206,7 +206,7 @@ TEST_F(GradeListFiles, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
     setrlimit(RLIMIT_FSIZE, &small);
     std::string failure;
     try {
-        SaveFileSafely(path, std::string(100000, 'x'));
+        SaveFileSafely(path, std::string(200, 'x')); // small enough to stay in a write buffer
     } catch (const GradeFileError& error) {
         failure = error.what();
     }
