@@ -4,6 +4,7 @@
 
 #include "grades/GradeListFile.h"
 #include "grades/GradeTable.h"
+#include "platform/testing/FileTesting.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -17,9 +18,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <functional>
 #include <ostream>
 #include <random>
@@ -32,23 +30,7 @@ class GradeFiles : public GradeWindow {
 protected:
     QString Path(const QString& name) const { return folder.filePath(name); }
 
-    static QByteArray Content(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
-
-    static void Write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    QStringList Entries() const
-    {
-        return QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
-    }
+    QStringList Entries() const { return FolderEntries(folder.path()); }
 
     void SetRow(int row, const char* name, const char* a, const char* b, const char* c)
     {
@@ -81,7 +63,7 @@ TEST_F(GradeFiles, SavedRowsLoadBackFromRow1AndTheRestKeepTheirDefaults)
     form.sbtSave->click();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
     EXPECT_TRUE(questions.isEmpty());
-    EXPECT_EQ(Content(Path(QStringLiteral("oils.lbr"))),
+    EXPECT_EQ(WholeFile(Path(QStringLiteral("oils.lbr"))),
               QByteArray("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0;1.000;0.420;0.500;\r\nN;x;1,5;;-0.1;\r\n"));
     EXPECT_EQ(form.Memo2->lineCount(), 2);
     EXPECT_EQ(form.Label57->text(), QStringLiteral("2"));
@@ -126,7 +108,7 @@ TEST_P(SaveTargets, FollowTheExtensionRuleAndTheOverwriteAnswer)
     const QString written = Path(QString::fromUtf8(GetParam().written));
     const QByteArray old = "old;1;2;3;\r\n";
     if (GetParam().existed)
-        Write(written, old);
+        WriteWholeFile(written, old);
     SetRow(1, "new", "1", "2", "3");
     choices = {Path(QString::fromUtf8(GetParam().chosen))};
     answers = {GetParam().answerYes};
@@ -138,7 +120,7 @@ TEST_P(SaveTargets, FollowTheExtensionRuleAndTheOverwriteAnswer)
     else
         EXPECT_TRUE(questions.isEmpty());
     const bool replaced = !GetParam().existed || GetParam().answerYes;
-    EXPECT_EQ(Content(written), replaced ? QByteArray("new;1;2;3;\r\n") : old);
+    EXPECT_EQ(WholeFile(written), replaced ? QByteArray("new;1;2;3;\r\n") : old);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,24 +157,18 @@ TEST_F(GradeFiles, AFailedSaveNamesTheFileKeepsTheOldOneAndLeavesNoTemporaryFile
 {
     const QString path = Path(QStringLiteral("oils.lbr"));
     const QByteArray old = "old;1;2;3;\r\n";
-    Write(path, old);
+    WriteWholeFile(path, old);
     SetRow(1, std::string(200, 'x').c_str(), "1", "2", "3");
     choices = {path};
     answers = {true};
 
-    // No room: the file size limit stops the write part-way.
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previousLimit{};
-    getrlimit(RLIMIT_FSIZE, &previousLimit);
-    rlimit small = previousLimit;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
-    form.sbtSave->click();
-    setrlimit(RLIMIT_FSIZE, &previousLimit);
-    std::signal(SIGXFSZ, previousHandler);
+    {
+        const FileSizeLimit noRoom(64);
+        form.sbtSave->click();
+    }
 
     EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot create file ") + path});
-    EXPECT_EQ(Content(path), old);
+    EXPECT_EQ(WholeFile(path), old);
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("oils.lbr")});
 
     errors.clear();
@@ -223,7 +199,7 @@ TEST_F(GradeFiles, AHugeBinaryFileLoadsOnlyWhatFillsTheTable)
     for (char& byte : bytes)
         byte = static_cast<char>(random() % 255 + 1);
     const QString path = Path(QStringLiteral("huge.bin"));
-    Write(path, bytes);
+    WriteWholeFile(path, bytes);
     choices = {path};
     form.sbtInput->click();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
@@ -239,7 +215,7 @@ TEST_F(GradeFiles, CharactersOutsideTheCodePageAreWrittenAsQuestionMarksAndTheir
     SetRow(6, "c", "1", "2", "😀");
     choices = {Path(QStringLiteral("lossy.lbr"))};
     form.sbtSave->click();
-    EXPECT_EQ(Content(Path(QStringLiteral("lossy.lbr"))), QByteArray("plain;1;2;3;\r\na?b;1;2;3;\r\nc;1;2;?;\r\n"));
+    EXPECT_EQ(WholeFile(Path(QStringLiteral("lossy.lbr"))), QByteArray("plain;1;2;3;\r\na?b;1;2;3;\r\nc;1;2;?;\r\n"));
     EXPECT_EQ(warnings, QStringList{QStringLiteral(
                             "Строки 4, 6: знаки, которых нет в кодировке Windows-1251, записаны в файл как \"?\".")});
 }
@@ -320,7 +296,7 @@ TEST_F(GradeFilePrompts, DialogsStartInTheSortsFolderWithTheFilterAndOfferTheNam
     EXPECT_EQ(filters, (QStringList{QStringLiteral("Списоки сортов (*.lbr)"), QStringLiteral("Все файлы (*)")}));
     EXPECT_EQ(selectedFilter, filters.value(0));
     EXPECT_EQ(directory, QDir(SharedState.SortsFolder).absolutePath());
-    EXPECT_EQ(Content(chosen), QByteArray("N;1;2;3;\r\n"));
+    EXPECT_EQ(WholeFile(chosen), QByteArray("N;1;2;3;\r\n"));
 
     QStringList offered;
     OnNextModal([&](QWidget* shown) {

@@ -1,15 +1,11 @@
 #include "grades/GradeListFile.h"
 
 #include "platform/Cp1251.h"
+#include "platform/testing/FileTesting.h"
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <ostream>
 #include <random>
 
@@ -162,21 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
 class GradeListFiles : public ::testing::Test {
 protected:
     QString Path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
-
-    static QByteArray Content(const QString& path)
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-    }
-
-    static void Write(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        ASSERT_EQ(file.write(bytes), bytes.size());
-    }
-
-    QStringList Entries() const { return QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QStringList Entries() const { return FolderEntries(folder.path()); }
 
     QTemporaryDir folder;
 };
@@ -184,7 +166,7 @@ protected:
 TEST_F(GradeListFiles, SaveReplacesTheFileAndLoadReadsItBack)
 {
     const QString path = Path("сорта.lbr");
-    Write(path, "old content that is longer than the new one\r\n");
+    WriteWholeFile(path, "old content that is longer than the new one\r\n");
     const std::vector<GradeRecord> rows{Row("Самотлор", "1.000", "0.420", "0.500"), Row("Ванкор", "0.970", "0.451", "0.530")};
     EXPECT_TRUE(SaveGradeList(path, rows).empty());
     EXPECT_EQ(LoadGradeList(path), rows);
@@ -195,26 +177,18 @@ TEST_F(GradeListFiles, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
 {
     const QString path = Path("oils.lbr");
     const QByteArray old = "N;1.000;0.420;0.500;\r\n";
-    Write(path, old);
+    WriteWholeFile(path, old);
 
-    // No room: the file size limit stops the write part-way.
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit previousLimit{};
-    getrlimit(RLIMIT_FSIZE, &previousLimit);
-    rlimit small = previousLimit;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
     std::string failure;
     try {
+        const FileSizeLimit noRoom(64);
         SaveFileSafely(path, std::string(200, 'x')); // small enough to stay in a write buffer
     } catch (const GradeFileError& error) {
         failure = error.what();
     }
-    setrlimit(RLIMIT_FSIZE, &previousLimit);
-    std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(failure, "Cannot create file " + path.toStdString());
-    EXPECT_EQ(Content(path), old);
+    EXPECT_EQ(WholeFile(path), old);
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("oils.lbr")});
 }
 
@@ -244,13 +218,13 @@ TEST_F(GradeListFiles, AFileThatCannotBeOpenedIsNamed)
 TEST_F(GradeListFiles, ReadingStopsOnceThirtyTwoLinesAreIn)
 {
     const QString many = Path("many.lbr");
-    Write(many, FileText(100000).toLatin1());
+    WriteWholeFile(many, FileText(100000).toLatin1());
     const std::string read = ReadGradeListFileBytes(many);
     EXPECT_LT(read.size(), 100000u) << "only what fills the table is read";
     EXPECT_EQ(ParseGradeList(Bytes(read)), Numbered(32));
 
     const QString huge = Path("huge.bin");
-    Write(huge, QByteArray(4 * static_cast<int>(GradeListMaxReadBytes), '\x01'));
+    WriteWholeFile(huge, QByteArray(4 * static_cast<int>(GradeListMaxReadBytes), '\x01'));
     EXPECT_EQ(ReadGradeListFileBytes(huge).size(), GradeListMaxReadBytes);
 }
 
