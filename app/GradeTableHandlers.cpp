@@ -21,6 +21,20 @@ void TForm1::ResetGradeTable()
     }
 }
 
+GradeRecord TForm1::GradeRow(int row) const
+{
+    return {StringGrid1->cell(1, row), StringGrid1->cell(2, row), StringGrid1->cell(3, row),
+            StringGrid1->cell(4, row)};
+}
+
+void TForm1::SetGradeRow(int row, const GradeRecord& record)
+{
+    StringGrid1->setCell(1, row, record.Name);
+    StringGrid1->setCell(2, row, record.A);
+    StringGrid1->setCell(3, row, record.B);
+    StringGrid1->setCell(4, row, record.C);
+}
+
 void TForm1::sbtClearClick(QObject*)
 {
     ResetGradeTable();

@@ -1,12 +1,91 @@
-// Reading the grade table from the instrument and writing it back.
+// Reading the grade table from the instrument and writing it back: the
+// window lends the transfer its grid rows, its status line and the hidden
+// lists that mirror the progress.
 #include "app/Unit1.h"
+#include "app/WarningBox.h"
+#include "grades/GradeTransfer.h"
+#include "state/SharedState.h"
 
-void TForm1::btInpClick(QObject*) {}
+#include <QLabel>
+#include <QLineEdit>
 
-void TForm1::sbtLoadClick(QObject*) {}
+namespace {
 
-void TForm1::UploadStep() {}
+class WindowTransferSide : public GradeTransferSide {
+public:
+    explicit WindowTransferSide(TForm1& form) : form_(form) {}
 
-void TForm1::DownloadStep() {}
+    GradeRecord Row(int row) const override { return form_.GradeRow(row); }
+    void SetRow(int row, const GradeRecord& record) override { form_.SetGradeRow(row, record); }
+    void ShowStatus(const QString& text) override { form_.Label58->setText(text); }
 
-void TForm1::HandleGradeReply() {}
+    void DownloadStarted() override
+    {
+        QPalette palette = form_.StringGrid1->palette();
+        palette.setColor(QPalette::Text, Qt::black);
+        form_.StringGrid1->setPalette(palette);
+    }
+
+    void UploadStaged(std::span<const GradeRecord> rows) override
+    {
+        QStringList a, b, c;
+        for (const GradeRecord& row : rows) {
+            a.append(row.A);
+            b.append(row.B);
+            c.append(row.C);
+        }
+        form_.Memo3->setLines(a);
+        form_.Memo5->setLines(b);
+        form_.Memo6->setLines(c);
+        form_.Memo4->clearLines();
+        form_.Label57->setText(QString::number(rows.size()));
+    }
+
+    void RowSent(const QString& name) override
+    {
+        form_.Label57->setText(QString::number(name.size()));
+        form_.Memo4->addLine(name);
+    }
+
+private:
+    TForm1& form_;
+};
+
+void ShowRefusal(const TransferStart& start)
+{
+    if (start.Result == TransferStart::Refused)
+        ShowWarning(start.Message);
+}
+
+} // namespace
+
+void TForm1::buildTransfer()
+{
+    transferSide_ = std::make_unique<WindowTransferSide>(*this);
+    gradeTransfer_ = std::make_unique<GradeTransfer>(*transferSide_);
+}
+
+void TForm1::btInpClick(QObject*)
+{
+    ShowRefusal(gradeTransfer_->StartDownload());
+}
+
+void TForm1::sbtLoadClick(QObject*)
+{
+    ShowRefusal(gradeTransfer_->StartUpload(edIdP->text()));
+}
+
+void TForm1::UploadStep()
+{
+    gradeTransfer_->UploadStep();
+}
+
+void TForm1::DownloadStep()
+{
+    gradeTransfer_->DownloadStep();
+}
+
+void TForm1::HandleGradeReply()
+{
+    gradeTransfer_->HandleGradeReply(std::span(SharedState.RxBuffer).first<GradeReplyLength>());
+}

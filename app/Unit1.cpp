@@ -180,6 +180,7 @@ TForm1::TForm1()
         control->setEnabled(false);
     writeGradeTableHeader();
     ResetGradeTable();
+    buildTransfer();
     SharedState.SortsFolder = SortsFolderBeside(QCoreApplication::applicationFilePath());
     CreateSortsFolder(SharedState.SortsFolder);
     OpenDialog1->setDirectory(SharedState.SortsFolder);

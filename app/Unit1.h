@@ -2,12 +2,16 @@
 // The main window: every control of the program, under the names the rest of
 // the program uses for them, and the event handlers. What each handler does
 // is kept in a file of its own feature; this class binds them.
+#include "grades/GradeRecord.h"
+#include "grades/GradeTransfer.h"
 #include "platform/controls/AutoSizeLabel.h"
 #include "platform/controls/PanelStatusBar.h"
 #include "platform/controls/StringGrid.h"
 #include "platform/controls/TextList.h"
 
 #include <QWidget>
+
+#include <memory>
 
 class QCheckBox;
 class QCloseEvent;
@@ -134,6 +138,9 @@ public:
 
     // Grade table.
     void ResetGradeTable();
+    // Columns 1 to 4 (name, A, B, C) of a data row.
+    GradeRecord GradeRow(int row) const;
+    void SetGradeRow(int row, const GradeRecord& record);
     void sbtClearClick(QObject* Sender);
     void StringGrid1DrawCell(QObject* Sender, int ACol, int ARow, const QRect& Rect, GridDrawState State);
     void StringGrid1KeyPress(QObject* Sender, QChar& Key);
@@ -174,6 +181,10 @@ private:
     void InstallLinkHandOvers();
     void EndLink();
     void writeGradeTableHeader();
+    void buildTransfer();
+
+    std::unique_ptr<GradeTransferSide> transferSide_;
+    std::unique_ptr<GradeTransfer> gradeTransfer_;
 };
 
 // The main window; null until its constructor runs.

@@ -61,6 +61,7 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> arguments)
     const std::map<std::string_view, Apply, std::less<>> withValue = {
         {"--device", [&](std::string_view v) { options.Device = v; return !v.empty(); }},
         {"--link", [&](std::string_view v) { options.Link = v; return !v.empty(); }},
+        {"--table", [&](std::string_view v) { options.TablePath = v; return !v.empty(); }},
         {"--code", [&](std::string_view v) {
              const auto code = ParseNumber<unsigned>(v, 0, 65535);
              if (code)
@@ -152,6 +153,10 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> arguments)
             return result;
         }
     }
+    if (!options.TablePath.empty() && options.Start.EmptyTable) {
+        result.Error = "--table and --empty-table exclude each other";
+        return result;
+    }
     result.Options = std::move(options);
     return result;
 }
@@ -179,10 +184,13 @@ Line:
 Instrument:
   --code N             access code the instrument reports (0-65535, default 1234)
   --empty-table        start with no grades stored
+  --table FILE.lbr     start with the grades of a grade list file as the
+                       program saves it (named lines, at most 31)
   --steady             readings hold still instead of wandering
   --seed N             seed of the reading noise and the random fault bytes
   --verbose            print every frame received and every reply on stderr,
-                       each calibration or service command also in words
+                       each command also in words, grade rows decoded
+                       (index, name, A, B, C)
 
 Faults:
   --silent             never answer

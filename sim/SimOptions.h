@@ -14,6 +14,7 @@ namespace sim {
 struct SimOptions {
     std::string Device; // a serial device to answer on; empty: a new pseudo-terminal
     std::string Link;   // where to publish a symbolic link to the terminal
+    std::string TablePath; // a grade list file to start the grade table with
     StartingSettings Start;
     bool Steady = false;                // readings hold still
     std::optional<std::uint32_t> Seed;  // of the noise and the random fault bytes

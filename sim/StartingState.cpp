@@ -63,7 +63,9 @@ InstrumentState MakeStartingState(const StartingSettings& settings)
 {
     InstrumentState state;
     state.K = settings.AccessCode;
-    if (!settings.EmptyTable) {
+    if (settings.Table) {
+        state.Grades = *settings.Table;
+    } else if (!settings.EmptyTable) {
         for (const StartingGrade& grade : StartingGrades) {
             GradeRow row;
             row.Name = NameIn1251(grade.Name);
@@ -72,6 +74,8 @@ InstrumentState MakeStartingState(const StartingSettings& settings)
             row.C = CoefficientScaled(grade.C);
             state.Grades.push_back(row);
         }
+    }
+    if (!state.Grades.empty()) {
         state.A = state.Grades.front().A;
         state.B = state.Grades.front().B;
         state.C = state.Grades.front().C;

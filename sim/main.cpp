@@ -4,6 +4,7 @@
 #include "sim/SimOptions.h"
 #include "sim/Simulator.h"
 #include "sim/StartingState.h"
+#include "sim/TableFile.h"
 #include "sim/Terminal.h"
 
 #include <csignal>
@@ -60,10 +61,17 @@ int main(int argc, char** argv)
         std::cerr << "vlagomer-sim: " << commandLine.Error << "\nTry 'vlagomer-sim --help'.\n";
         return 2;
     }
-    const sim::SimOptions& options = *commandLine.Options;
+    sim::SimOptions options = *commandLine.Options;
     const sigset_t waitMask = CatchStopSignals();
 
     try {
+        if (!options.TablePath.empty()) {
+            sim::TableFileRows table = sim::ReadTableFile(options.TablePath);
+            if (table.Dropped > 0)
+                std::cerr << "vlagomer-sim: " << table.Dropped << " row(s) after the first "
+                          << sim::MaxGradeRows << " of " << options.TablePath << " left out\n";
+            options.Start.Table = std::move(table.Rows);
+        }
         sim::Terminal terminal = options.Device.empty() ? sim::OpenPseudoTerminal()
                                                         : sim::OpenSerialDevice(options.Device);
         std::optional<sim::PublishedLink> link;

@@ -129,8 +129,8 @@ TEST_F(ServiceLink, CommandStagedWithThePortClosedLeavesOnTheFirstTickAfterOpeni
 
 TEST_F(ServiceLink, CommandStagedDuringADownloadIsDropped)
 {
-    SharedState.DownloadActive = 1;
     OpenAndTakeAPoll();
+    SharedState.DownloadActive = 1;
     form.btTabClear->click();
     // Whatever the download sends meanwhile, the command is not among it.
     const Bytes during = Receive(peer, 34 * 4, 1500ms);

@@ -53,6 +53,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, SimOptionsGoodTest,
                      EXPECT_EQ(o.Device, "/dev/ttyUSB0");
                      EXPECT_EQ(o.Link, "COM1");
                  }},
+        GoodCase{"Table", {"--table", "sorts/oils.lbr"},
+                 [](const SimOptions& o) { EXPECT_EQ(o.TablePath, "sorts/oils.lbr"); }},
         GoodCase{"InstrumentFlags", {"--code", "0", "--empty-table", "--steady", "--seed=42", "--verbose"},
                  [](const SimOptions& o) {
                      EXPECT_EQ(o.Start.AccessCode, 0);
@@ -106,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, SimOptionsBadTest,
                       BadCase{"NegativeDelay", {"--delay=-5"}},
                       BadCase{"HangupNotFinite", {"--hangup-after", "inf"}},
                       BadCase{"ValueOnAFlag", {"--silent=yes"}},
-                      BadCase{"EmptyLink", {"--link="}}),
+                      BadCase{"EmptyLink", {"--link="}},
+                      BadCase{"TableAndEmptyTable", {"--table", "oils.lbr", "--empty-table"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SimOptions, HelpIsAskedForWithEitherSpelling)

@@ -1,0 +1,444 @@
+// The grade table between the real window and an instrument on a
+// pseudo-terminal: vlagomer-sim, or the test itself where it must see or
+// time each frame.
+#include "app/tests/GradeWindowTesting.h"
+
+#include "grades/GradeTransfer.h"
+#include "link/HandOverRoutines.h"
+#include "platform/Cp1251.h"
+#include "platform/NumberText.h"
+#include "protocol/Frames.h"
+#include "sim/testing/SimulatorProcess.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+#include <ostream>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+
+sim::GradeRow SimRow(std::string_view name1251, std::uint16_t a = 11000, std::uint16_t b = 10420,
+                     std::uint16_t c = 10500)
+{
+    sim::GradeRow row;
+    row.Name.fill(' ');
+    std::copy_n(name1251.begin(), std::min(name1251.size(), row.Name.size()), row.Name.begin());
+    row.A = a;
+    row.B = b;
+    row.C = c;
+    return row;
+}
+
+QString Shown(std::uint16_t scaled)
+{
+    return QString::fromStdString(FormatFloat("###0.000", (scaled - 10000) / 1000.0));
+}
+
+// What the window shows for a row the instrument holds.
+GradeRecord Downloaded(const sim::GradeRow& row)
+{
+    const std::string name(row.Name.begin(), row.Name.end());
+    return {Cp1251ToText(name), Shown(row.A), Shown(row.B), Shown(row.C)};
+}
+
+Bytes Reply(const sim::GradeRow& row)
+{
+    const sim::GradeReply reply = sim::BuildGradeReply(row);
+    return {reply.begin(), reply.end()};
+}
+
+Bytes EndMarker()
+{
+    const sim::GradeReply reply = sim::BuildGradeEndMarker();
+    return {reply.begin(), reply.end()};
+}
+
+// The next whole frame the program sends; its code tells its length.
+Bytes NextFrame(InstrumentPeer& peer, std::chrono::milliseconds timeout = 3s)
+{
+    Bytes frame = Receive(peer, 1, timeout);
+    if (frame.empty())
+        return frame;
+    const Bytes rest = Receive(peer, frame[0] == CmdGradeRow ? GradeRowFrameLength - 1 : CommandFrameLength - 1);
+    frame.insert(frame.end(), rest.begin(), rest.end());
+    return frame;
+}
+
+class GradeTransferWindow : public GradeWindow {
+protected:
+    void SetUp() override
+    {
+        GradeWindow::SetUp();
+        // Every grade reply is counted, and the status line it leaves.
+        LinkHandOvers.HandleReply = [this] {
+            const bool grade = SharedState.ExpectedReplyLength.load() == GradeReplyLength;
+            form.HandleReply();
+            if (grade) {
+                ++gradeReplies;
+                statuses << form.Label58->text();
+            }
+        };
+    }
+
+    void Open(const std::string& path)
+    {
+        form.ComboBox1->setCurrentText(QString::fromStdString(path));
+        form.SpeedButton1->click();
+        ASSERT_TRUE(form.SpeedButton1->isChecked()) << form.StatusBar1->panelText(0).toStdString();
+    }
+
+    // The simulator with a grade table file made of these rows.
+    std::unique_ptr<sim::testing::SimulatorProcess> SimulatorWithTable(const std::vector<std::string>& lines,
+                                                                       std::vector<std::string> arguments = {})
+    {
+        const QString path = folder.filePath(QStringLiteral("table.lbr"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const std::string& line : lines)
+            file.write(QByteArray::fromStdString(line + "\r\n"));
+        file.close();
+        arguments.insert(arguments.end(), {"--steady", "--table", path.toStdString()});
+        return std::make_unique<sim::testing::SimulatorProcess>(arguments);
+    }
+
+    bool WaitForDownload(std::chrono::milliseconds timeout = 20s)
+    {
+        return RunWindowUntil([] { return SharedState.DownloadActive == 0; }, timeout);
+    }
+
+    void Upload(const QString& code)
+    {
+        form.edIdP->setText(code);
+        form.sbtLoad->click();
+    }
+
+    QString StatusLine() const { return form.Label58->text(); }
+
+    QTemporaryDir folder;
+    int gradeReplies = 0;
+    QStringList statuses;
+};
+
+const QString Waiting = QString::fromUtf8(TransferWaitText);
+const QString DownloadDone = QString::fromUtf8(DownloadDoneText);
+const QString UploadDone = QString::fromUtf8(UploadDoneText);
+
+QString RowStatus(int row)
+{
+    return QString::fromUtf8(DownloadRowText) + QString::number(row);
+}
+
+TEST_F(GradeTransferWindow, DownloadOfTwoRowsEmptiesTheRestAndLeavesRow32)
+{
+    const auto simulator =
+        SimulatorWithTable({"\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0;1.000;0.420;0.500;", "Brent;-0.5;0.001;20;"});
+    Name(5, QStringLiteral("old"));
+    Name(32, QStringLiteral("kept"));
+    form.StringGrid1->setCell(2, 32, QStringLiteral("9.999"));
+
+    form.btInp->click();
+    EXPECT_EQ(StatusLine(), Waiting);
+    EXPECT_EQ(Row(5), GradeRecord{}) << "rows are emptied at the click, port closed or not";
+    Open(simulator->Path());
+    ASSERT_TRUE(WaitForDownload());
+
+    EXPECT_EQ(gradeReplies, 3) << "two rows and the end marker";
+    EXPECT_EQ(statuses, (QStringList{RowStatus(1), RowStatus(2), DownloadDone}));
+    EXPECT_EQ(Row(1), Downloaded(SimRow("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0")));
+    EXPECT_EQ(Row(2), Downloaded(SimRow("Brent", 9500, 10001, 30000)));
+    EXPECT_EQ(Row(2).A, QStringLiteral("-0.500"));
+    for (int row = 3; row <= 31; ++row)
+        EXPECT_EQ(Row(row), GradeRecord{}) << "row " << row;
+    EXPECT_EQ(Row(32), (GradeRecord{QStringLiteral("kept"), QStringLiteral("9.999"), QStringLiteral("0.420"),
+                                    QStringLiteral("0.500")}));
+    EXPECT_EQ(form.StringGrid1->palette().color(QPalette::Text), QColor(Qt::black));
+}
+
+TEST_F(GradeTransferWindow, MoreThan31RowsKeepAskingForIndex31UntilItsEndMarker)
+{
+    InstrumentPeer peer;
+    Name(32, QStringLiteral("kept"));
+    form.btInp->click();
+    Open(peer.Path());
+
+    std::vector<int> requested;
+    int answers = 0;
+    while (SharedState.DownloadActive && requested.size() < 40) {
+        const Bytes frame = NextFrame(peer);
+        ASSERT_FALSE(frame.empty()) << "the program stopped asking";
+        if (frame[0] != CmdGradeRead)
+            continue;
+        requested.push_back(frame[1]);
+        const bool last = std::count(requested.begin(), requested.end(), 31) == 3;
+        peer.Write(last ? EndMarker() : Reply(SimRow("reply " + std::to_string(answers++))));
+        ASSERT_TRUE(RunWindowUntil([&] { return gradeReplies == static_cast<int>(requested.size()); }));
+    }
+    std::vector<int> expected;
+    for (int index = 0; index <= 31; ++index)
+        expected.push_back(index);
+    expected.insert(expected.end(), {31, 31});
+    EXPECT_EQ(requested, expected);
+    EXPECT_EQ(Row(30).Name, Downloaded(SimRow("reply 29")).Name);
+    EXPECT_EQ(Row(31).Name, Downloaded(SimRow("reply 32")).Name) << "each answer to 31 overwrites row 31";
+    EXPECT_EQ(Row(32).Name, QStringLiteral("kept"));
+    EXPECT_EQ(StatusLine(), DownloadDone);
+}
+
+TEST_F(GradeTransferWindow, ClosedAndReopenedMidDownloadTheDueRowIsAskedAgain)
+{
+    InstrumentPeer peer;
+    const std::vector<sim::GradeRow> table{SimRow("one"), SimRow("two"), SimRow("three"), SimRow("four")};
+    form.btInp->click();
+    Open(peer.Path());
+
+    std::vector<int> requested;
+    bool reopened = false;
+    while (SharedState.DownloadActive && requested.size() < 12) {
+        const Bytes frame = NextFrame(peer);
+        ASSERT_FALSE(frame.empty());
+        if (frame[0] != CmdGradeRead)
+            continue;
+        requested.push_back(frame[1]);
+        if (frame[1] == 2 && !reopened) {
+            form.SpeedButton1->click(); // closed before the answer comes
+            ASSERT_FALSE(form.Timer1->isActive());
+            RunWindowFor(600ms);
+            Open(peer.Path());
+            reopened = true;
+            continue;
+        }
+        peer.Write(frame[1] < table.size() ? Reply(table[frame[1]]) : EndMarker());
+        const int handled = gradeReplies;
+        ASSERT_TRUE(RunWindowUntil([&] { return gradeReplies == handled + 1; }));
+    }
+    EXPECT_EQ(requested, (std::vector<int>{0, 1, 2, 2, 3, 4}));
+    EXPECT_EQ(statuses, (QStringList{RowStatus(1), RowStatus(2), RowStatus(3), RowStatus(4), DownloadDone}));
+    for (int row = 1; row <= 4; ++row)
+        EXPECT_EQ(Row(row), Downloaded(table[static_cast<std::size_t>(row - 1)])) << "row " << row;
+    EXPECT_EQ(Row(5), GradeRecord{});
+}
+
+TEST_F(GradeTransferWindow, AGradeReplyLaterThanTheNextPollIsNotTakenAndTheRowIsAskedAgain)
+{
+    InstrumentPeer peer;
+    form.btInp->click();
+    Open(peer.Path());
+
+    Bytes frame = NextFrame(peer);
+    while (!frame.empty() && frame[0] != CmdGradeRead)
+        frame = NextFrame(peer);
+    ASSERT_EQ(frame.size(), 34u);
+    ASSERT_EQ(frame[1], 0);
+    ASSERT_EQ(NextFrame(peer)[0], CmdPoll);
+    peer.Write(Reply(SimRow("late")));
+
+    frame = NextFrame(peer);
+    ASSERT_EQ(frame[0], CmdGradeRead) << "the next work tick asks again";
+    EXPECT_EQ(frame[1], 0);
+    EXPECT_EQ(gradeReplies, 0);
+    EXPECT_EQ(Row(1), GradeRecord{});
+
+    peer.Write(Reply(SimRow("in time")));
+    ASSERT_TRUE(RunWindowUntil([&] { return gradeReplies == 1; }));
+    EXPECT_EQ(Row(1), Downloaded(SimRow("in time")));
+    ASSERT_EQ(NextFrame(peer)[0], CmdPoll);
+    frame = NextFrame(peer);
+    ASSERT_EQ(frame[0], CmdGradeRead);
+    EXPECT_EQ(frame[1], 1);
+    peer.Write(EndMarker());
+    ASSERT_TRUE(WaitForDownload());
+    EXPECT_EQ(statuses, (QStringList{RowStatus(1), DownloadDone}));
+}
+
+TEST_F(GradeTransferWindow, UploadOfRows3And7And20LeavesOnFourSuccessiveWorkTicks)
+{
+    InstrumentPeer peer;
+    Open(peer.Path());
+    ASSERT_EQ(NextFrame(peer)[0], CmdPoll);
+    sim::InstrumentState instrument;
+    instrument.K = 1234;
+    peer.Write(StatusFrameOf(instrument));
+    ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+
+    Name(3, QStringLiteral("Самотлор"));
+    Name(7, QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+    form.StringGrid1->setCell(2, 7, QStringLiteral("-0.5"));
+    Name(20, QStringLiteral(" "));
+    Name(32, QStringLiteral("never sent"));
+    Upload(QStringLiteral("1234"));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(' ').toStdString();
+    EXPECT_EQ(StatusLine(), Waiting);
+    EXPECT_EQ(form.Label57->text(), QStringLiteral("3"));
+
+    std::vector<Bytes> frames;
+    while (frames.empty() || frames.back()[0] != CmdGradeEnd) {
+        frames.push_back(NextFrame(peer));
+        ASSERT_FALSE(frames.back().empty());
+    }
+    if (frames.front()[0] == CmdPoll)
+        frames.erase(frames.begin());
+    ASSERT_EQ(frames.size(), 7u) << "row, poll, row, poll, row, poll, end";
+    FrameBuffer expected{};
+    const auto sent = [&](int length) { return Bytes(expected.begin(), expected.begin() + length); };
+    BuildGradeRowFrame(expected, 0, 1.0, 0.42, 0.5, "\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0");
+    EXPECT_EQ(frames[0], sent(43));
+    BuildGradeRowFrame(expected, 1, -0.5, 0.42, 0.5, "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(frames[2], sent(43));
+    BuildGradeRowFrame(expected, 2, 1.0, 0.42, 0.5, " ");
+    EXPECT_EQ(frames[4], sent(43));
+    BuildGradeEndFrame(expected, 3);
+    EXPECT_EQ(frames[6], sent(34));
+    for (const std::size_t poll : {1u, 3u, 5u})
+        EXPECT_EQ(frames[poll][0], CmdPoll);
+    ASSERT_TRUE(RunWindowUntil([&] { return StatusLine() == UploadDone; }));
+    EXPECT_EQ(form.Memo4->lines(), (QStringList{QStringLiteral("Самотлор"), QStringLiteral("ABCDEFGHIJKLMNOPQRST"),
+                                                QStringLiteral(" ")}));
+    EXPECT_EQ(form.Label57->text(), QStringLiteral("1")) << "the length of the name sent last";
+}
+
+TEST_F(GradeTransferWindow, UploadedRowsAreReadBackFromTheSimulator)
+{
+    sim::testing::SimulatorProcess simulator({"--steady", "--empty-table"});
+    Open(simulator.Path());
+    ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+    Name(3, QStringLiteral("Самотлор"));
+    Name(7, QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
+    form.StringGrid1->setCell(2, 7, QStringLiteral("-0.5"));
+    form.StringGrid1->setCell(4, 7, QStringLiteral("25"));
+    Name(20, QStringLiteral("Ёж №5"));
+    Upload(QStringLiteral("1234"));
+    ASSERT_TRUE(RunWindowUntil([&] { return StatusLine() == UploadDone; }, 10s));
+
+    form.btInp->click();
+    ASSERT_TRUE(WaitForDownload());
+    EXPECT_EQ(Row(1), Downloaded(SimRow("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0")));
+    EXPECT_EQ(Row(2), Downloaded(SimRow("ABCDEFGHIJKLMNO", 9500, 10420, 30000)));
+    EXPECT_EQ(Row(3), Downloaded(SimRow("\xA8\xE6 \xB9\x35")));
+    EXPECT_EQ(Row(4), GradeRecord{});
+    EXPECT_EQ(statuses.last(), DownloadDone);
+}
+
+TEST_F(GradeTransferWindow, OneTransferAtATimeIsToldInAWarning)
+{
+    form.btInp->click();
+    Name(1, QStringLiteral("A"));
+    Upload(QStringLiteral("0"));
+    EXPECT_EQ(warnings, QStringList{QString::fromUtf8(DownloadRunningText)});
+    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_EQ(SharedState.DownloadActive, 1) << "the download goes on";
+}
+
+TEST_F(GradeTransferWindow, ACoefficientThatIsNoNumberRefusesTheUpload)
+{
+    SharedState.StatusFrameDecoded = 1;
+    SharedState.DeviceAccessCode = 1234;
+    Name(4, QStringLiteral("good"));
+    Name(5, QStringLiteral("bad"));
+    form.StringGrid1->setCell(3, 5, QStringLiteral("0..42"));
+    Upload(QStringLiteral("1234"));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Строка 5: коэффициент В \"0..42\" не число. Запись не начата.")});
+    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_EQ(StatusLine(), QString());
+}
+
+struct AccessCase {
+    const char* name;
+    int reported; // -1: no status frame yet
+    const char* typed;
+    bool accepted;
+};
+
+void PrintTo(const AccessCase& row, std::ostream* os) { *os << row.name; }
+
+class AccessCodes : public GradeTransferWindow, public ::testing::WithParamInterface<AccessCase> {};
+
+TEST_P(AccessCodes, GuardTheUpload)
+{
+    std::unique_ptr<sim::testing::SimulatorProcess> simulator;
+    if (GetParam().reported >= 0) {
+        simulator = std::make_unique<sim::testing::SimulatorProcess>(
+            std::vector<std::string>{"--steady", "--code", std::to_string(GetParam().reported)});
+        Open(simulator->Path());
+        ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+    }
+    Name(1, QStringLiteral("A"));
+    Upload(QString::fromUtf8(GetParam().typed));
+    if (GetParam().accepted) {
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(' ').toStdString();
+        EXPECT_EQ(SharedState.UploadActive, 1);
+        EXPECT_EQ(StatusLine(), Waiting);
+    } else {
+        EXPECT_EQ(warnings, QStringList{QString::fromUtf8(WrongAccessCodeText)});
+        EXPECT_EQ(SharedState.UploadActive, 0);
+        EXPECT_EQ(StatusLine(), QString());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AccessCodes,
+    ::testing::Values(AccessCase{"Same", 1234, "1234", true},
+                      AccessCase{"LeadingZeros", 1234, "001234", true},
+                      AccessCase{"OtherNumber", 1234, "1235", false},
+                      AccessCase{"Letters", 1234, "abc", false},
+                      AccessCase{"Empty", 1234, "", false},
+                      AccessCase{"ZeroTyped", 0, "0", true},
+                      AccessCase{"ZeroAndLetters", 0, "abc", true},
+                      AccessCase{"ZeroAndEmpty", 0, "", true},
+                      AccessCase{"BeforeTheFirstStatusFrame", -1, "0", false}),
+    [](const ::testing::TestParamInfo<AccessCase>& info) { return std::string(info.param.name); });
+
+// A name read from the instrument may hold any byte; through a file and
+// back into the instrument each one stays itself. ';' and the line ends are
+// the file's own and cannot be part of a name that comes back whole.
+TEST_F(GradeTransferWindow, DownloadSaveLoadUploadKeepsEveryByteOfTheNames)
+{
+    std::vector<std::string> lines;
+    std::string name;
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte == ';' || byte == '\r' || byte == '\n')
+            continue;
+        // 0x00 comes first in its name: as the second character it would
+        // lead the reply and end the table.
+        name.push_back(static_cast<char>(byte));
+        if (name.size() == 15) {
+            lines.push_back(name + " ;1.000;0.420;0.500;");
+            name.clear();
+        }
+    }
+    lines.push_back(name + std::string(16 - name.size(), ' ') + ";1.000;0.420;0.500;");
+    ASSERT_LE(lines.size(), 31u);
+    const auto simulator = SimulatorWithTable(lines);
+    Open(simulator->Path());
+    form.btInp->click();
+    ASSERT_TRUE(WaitForDownload());
+    std::vector<GradeRecord> downloaded;
+    for (int row = 1; row <= static_cast<int>(lines.size()); ++row)
+        downloaded.push_back(Row(row));
+    EXPECT_EQ(downloaded.front().Name, Cp1251ToText(lines.front().substr(0, 16)));
+
+    const QString path = folder.filePath(QStringLiteral("all bytes.lbr"));
+    choices = {path, path};
+    form.sbtSave->click();
+    form.ResetGradeTable();
+    form.sbtInput->click();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
+    for (int row = 1; row <= static_cast<int>(lines.size()); ++row)
+        EXPECT_EQ(Row(row), downloaded[static_cast<std::size_t>(row - 1)]) << "row " << row << " after loading";
+
+    Upload(QStringLiteral("1234"));
+    ASSERT_TRUE(RunWindowUntil([&] { return StatusLine() == UploadDone; }, 30s));
+    form.btInp->click();
+    ASSERT_TRUE(WaitForDownload());
+    for (int row = 1; row <= static_cast<int>(lines.size()); ++row)
+        EXPECT_EQ(Row(row), downloaded[static_cast<std::size_t>(row - 1)]) << "row " << row << " read back";
+}
+
+} // namespace

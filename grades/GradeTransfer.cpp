@@ -1,0 +1,152 @@
+#include "grades/GradeTransfer.h"
+
+#include "link/SendFrame.h"
+#include "platform/Cp1251.h"
+#include "platform/NumberText.h"
+#include "platform/WinSerial.h"
+#include "protocol/Frames.h"
+#include "state/SharedState.h"
+
+namespace {
+
+TransferStart Refusal(const QString& message)
+{
+    return {TransferStart::Refused, message};
+}
+
+double Coefficient(const QString& text)
+{
+    return StrToFloat(text.toStdString());
+}
+
+QString CoefficientText(float value)
+{
+    return QString::fromStdString(FormatFloat("###0.000", value));
+}
+
+} // namespace
+
+TransferLine PortTransferLine()
+{
+    return {[] { PurgeComm(SharedState.PortHandle, PURGE_RXCLEAR); }, &SendFrame};
+}
+
+GradeTransfer::GradeTransfer(GradeTransferSide& side, TransferLine line)
+    : side_(side)
+    , line_(std::move(line))
+{
+}
+
+std::vector<GradeTransfer::NumberedRow> GradeTransfer::NamedRows() const
+{
+    std::vector<NumberedRow> rows;
+    for (int row = 1; row <= TransferRowCount; ++row) {
+        GradeRecord record = side_.Row(row);
+        if (!record.Name.isEmpty()) // a name of blanks counts
+            rows.push_back({row, std::move(record)});
+    }
+    return rows;
+}
+
+TransferStart GradeTransfer::StartUpload(const QString& enteredCode)
+{
+    SharedState.EnteredAccessCode = StrToIntDef(enteredCode.toStdString(), 0);
+    if (SharedState.DownloadActive)
+        return Refusal(QString::fromUtf8(DownloadRunningText));
+    // Before the first status frame the instrument has not told its code.
+    if (!SharedState.StatusFrameDecoded || SharedState.EnteredAccessCode != SharedState.DeviceAccessCode)
+        return Refusal(QString::fromUtf8(WrongAccessCodeText));
+
+    std::vector<NumberedRow> rows = NamedRows();
+    // A text that does not convert could never be sent; the upload would
+    // repeat its row for ever.
+    const char* const letters[] = {"А", "В", "С"};
+    for (const NumberedRow& row : rows) {
+        const QString* texts[] = {&row.Record.A, &row.Record.B, &row.Record.C};
+        for (int k = 0; k < 3; ++k) {
+            double value = 0;
+            if (!TryStrToFloat(texts[k]->toStdString(), value))
+                return Refusal(QStringLiteral("Строка %1: коэффициент %2 \"%3\" не число. Запись не начата.")
+                                   .arg(row.Number)
+                                   .arg(QString::fromUtf8(letters[k]), *texts[k]));
+        }
+    }
+    if (rows.empty())
+        return {TransferStart::NothingToSend, {}};
+
+    staged_.clear();
+    for (NumberedRow& row : rows)
+        staged_.push_back(std::move(row.Record));
+    SharedState.UploadActive = 1;
+    SharedState.RowCounter = 0;
+    side_.UploadStaged(staged_);
+    side_.ShowStatus(QString::fromUtf8(TransferWaitText));
+    return {};
+}
+
+TransferStart GradeTransfer::StartDownload()
+{
+    if (SharedState.UploadActive)
+        return Refusal(QString::fromUtf8(UploadRunningText));
+    side_.DownloadStarted();
+    for (int row = 1; row <= TransferRowCount; ++row)
+        side_.SetRow(row, {});
+    SharedState.DownloadActive = 1;
+    SharedState.RowCounter = 0;
+    // A reply still on its way belongs to a request of the download that
+    // was running: it must not land in row 1.
+    requestOutstanding_ = false;
+    side_.ShowStatus(QString::fromUtf8(TransferWaitText));
+    return {};
+}
+
+void GradeTransfer::UploadStep()
+{
+    FrameBuffer& frame = SharedState.CommandFrame;
+    const int index = SharedState.RowCounter;
+    if (index < 0 || static_cast<std::size_t>(index) >= staged_.size()) {
+        BuildGradeEndFrame(frame, static_cast<int>(staged_.size()));
+        SharedState.UploadActive = 0;
+        SharedState.RowCounter = 0;
+        staged_.clear();
+        line_.Send(frame.data(), CommandFrameLength);
+        side_.ShowStatus(QString::fromUtf8(UploadDoneText));
+        return;
+    }
+    const GradeRecord& row = staged_[static_cast<std::size_t>(index)];
+    const double a = Coefficient(row.A);
+    const double b = Coefficient(row.B);
+    const double c = Coefficient(row.C);
+    BuildGradeRowFrame(frame, index, a, b, c, TextToCp1251(row.Name));
+    SharedState.RowCounter = index + 1;
+    side_.RowSent(row.Name);
+    line_.Send(frame.data(), GradeRowFrameLength);
+}
+
+void GradeTransfer::DownloadStep()
+{
+    BuildRowRequestFrame(SharedState.CommandFrame, SharedState.RowCounter);
+    line_.DiscardInput();
+    SharedState.ExpectedReplyLength = GradeReplyLength;
+    requestOutstanding_ = true;
+    line_.Send(SharedState.CommandFrame.data(), CommandFrameLength);
+}
+
+void GradeTransfer::HandleGradeReply(std::span<const std::uint8_t, GradeReplyLength> reply)
+{
+    if (!SharedState.DownloadActive || !requestOutstanding_)
+        return;
+    requestOutstanding_ = false;
+    if (SharedState.RowCounter < TransferRowCount)
+        ++SharedState.RowCounter;
+    const GradeReply row = ReadGradeReply(reply.data());
+    if (row.EndMarker) {
+        SharedState.DownloadActive = 0;
+        SharedState.RowCounter = 0;
+        side_.ShowStatus(QString::fromUtf8(DownloadDoneText));
+        return;
+    }
+    side_.ShowStatus(QString::fromUtf8(DownloadRowText) + QString::number(SharedState.RowCounter));
+    side_.SetRow(SharedState.RowCounter,
+                 {Cp1251ToText(row.Name1251), CoefficientText(row.A), CoefficientText(row.B), CoefficientText(row.C)});
+}

@@ -1,0 +1,108 @@
+#pragma once
+// Moving the grade table between its rows and the instrument.
+//
+// Upload: guarded by the access code the instrument reports; the named rows
+// among rows 1 to 31 are staged, then each work tick sends one grade-row
+// frame and, after the last, the end-of-upload frame with the count. No
+// answer is awaited. Download: rows 1 to 31 are emptied, then each work tick
+// asks for the row at RowCounter and each grade reply fills one row, until a
+// reply carries the end marker. Row 32 is never sent, emptied or filled.
+//
+// State lives in SharedState (UploadActive, DownloadActive, RowCounter,
+// CommandFrame, ExpectedReplyLength) and in the staged rows kept here, apart
+// from any list the file operations use, so an upload sends exactly the rows
+// it started with. One transfer runs at a time. User-interface thread only.
+#include "grades/GradeRecord.h"
+#include "state/FrameConstants.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+// Rows 1 to this take part in a transfer.
+constexpr int TransferRowCount = 31;
+
+inline const char* const TransferWaitText = "Ждите конца загрузки";
+inline const char* const UploadDoneText = "Загрузка закончена";
+inline const char* const DownloadDoneText = "Загрузка окончена";
+inline const char* const DownloadRowText = "Загрузка строки № ";
+inline const char* const WrongAccessCodeText = "Неверный код доступа !";
+inline const char* const UploadRunningText = "Идёт запись сортов во влагомер. Дождитесь её конца.";
+inline const char* const DownloadRunningText = "Идёт чтение сортов из влагомера. Дождитесь его конца.";
+
+// Where a transfer reads and fills rows and shows how it goes: the window's
+// grid and labels, or plain data for a caller without a window.
+class GradeTransferSide {
+public:
+    virtual ~GradeTransferSide() = default;
+
+    // Rows 1 to TransferRowCount.
+    virtual GradeRecord Row(int row) const = 0;
+    virtual void SetRow(int row, const GradeRecord& record) = 0;
+    // The progress line: TransferWaitText, "Загрузка строки № n", the end texts.
+    virtual void ShowStatus(const QString& text) = 0;
+
+    // Progress the window mirrors in its hidden controls.
+    virtual void DownloadStarted() {}                           // rows 1 to 31 are about to be emptied
+    virtual void UploadStaged(std::span<const GradeRecord>) {} // the rows the upload will send
+    virtual void RowSent(const QString& /*name*/) {}            // one grade-row frame is leaving
+};
+
+// How frames reach the line; the real port unless a caller supplies its own.
+struct TransferLine {
+    std::function<void()> DiscardInput;                    // unread input is dropped
+    std::function<void(const std::uint8_t*, int)> Send;   // a frame leaves
+};
+TransferLine PortTransferLine(); // PurgeComm on SharedState.PortHandle and SendFrame
+
+struct TransferStart {
+    enum Outcome {
+        Started,
+        NothingToSend, // no named row: nothing changed
+        Refused,       // Message says why; nothing changed
+    };
+    Outcome Result = Started;
+    QString Message;
+};
+
+class GradeTransfer {
+public:
+    explicit GradeTransfer(GradeTransferSide& side, TransferLine line = PortTransferLine());
+
+    // The upload click. enteredCode is the typed access code; a text that is
+    // not an integer counts as 0. Refused while a download runs, when no
+    // status frame has been decoded yet, when the code differs from the one
+    // the instrument reports, or when a coefficient text of a row it would
+    // stage is not a number. Clicked again during an upload it starts over.
+    TransferStart StartUpload(const QString& enteredCode);
+
+    // The download click. Refused while an upload runs; clicked again during
+    // a download it starts over from the first row.
+    TransferStart StartDownload();
+
+    // Run by the work tick while the flag of their direction is set.
+    void UploadStep();
+    void DownloadStep();
+
+    // A grade reply, read while ExpectedReplyLength was 28. Taken only as
+    // the answer to this download's latest row request, once.
+    void HandleGradeReply(std::span<const std::uint8_t, GradeReplyLength> reply);
+
+    const std::vector<GradeRecord>& StagedRows() const { return staged_; }
+
+private:
+    struct NumberedRow {
+        int Number;
+        GradeRecord Record;
+    };
+    std::vector<NumberedRow> NamedRows() const;
+
+    GradeTransferSide& side_;
+    TransferLine line_;
+    std::vector<GradeRecord> staged_;
+    // A row request of this download has left and its reply is not yet in.
+    bool requestOutstanding_ = false;
+};

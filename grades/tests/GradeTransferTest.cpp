@@ -1,0 +1,296 @@
+// The transfer over plain rows, with the frames it sends recorded instead of
+// going to a port.
+#include "grades/GradeTransfer.h"
+
+#include "platform/Cp1251.h"
+#include "protocol/Frames.h"
+#include "state/SharedState.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <bit>
+#include <map>
+#include <ostream>
+
+namespace {
+
+using Frame = std::vector<std::uint8_t>;
+
+class PlainRows : public GradeTransferSide {
+public:
+    GradeRecord Row(int row) const override { return rows.at(static_cast<std::size_t>(row)); }
+    void SetRow(int row, const GradeRecord& record) override { rows.at(static_cast<std::size_t>(row)) = record; }
+    void ShowStatus(const QString& text) override { statuses.append(text); }
+    void RowSent(const QString& name) override { sent.append(name); }
+
+    std::array<GradeRecord, TransferRowCount + 1> rows{}; // [0] unused
+    QStringList statuses;
+    QStringList sent;
+};
+
+class Transfer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SharedState.UploadActive = 0;
+        SharedState.DownloadActive = 0;
+        SharedState.RowCounter = 0;
+        SharedState.CommandPending = 0;
+        SharedState.ExpectedReplyLength = StatusFrameLength;
+        SharedState.StatusFrameDecoded = 1;
+        SharedState.DeviceAccessCode = 1234;
+    }
+
+    GradeTransfer transfer{side, TransferLine{[this] { ++discards; },
+                                              [this](const std::uint8_t* bytes, int count) {
+                                                  frames.emplace_back(bytes, bytes + count);
+                                              }}};
+
+    void Name(int row, const char* name, const char* a = "1.000", const char* b = "0.420", const char* c = "0.500")
+    {
+        side.rows[static_cast<std::size_t>(row)] = {QString::fromUtf8(name), QString::fromUtf8(a),
+                                                   QString::fromUtf8(b), QString::fromUtf8(c)};
+    }
+
+    static Frame RowFrame(int index, double a, double b, double c, const char* name1251)
+    {
+        FrameBuffer frame{};
+        BuildGradeRowFrame(frame, index, a, b, c, name1251);
+        return Frame(frame.begin(), frame.begin() + GradeRowFrameLength);
+    }
+
+    static Frame EndFrame(int count)
+    {
+        FrameBuffer frame{};
+        BuildGradeEndFrame(frame, count);
+        return Frame(frame.begin(), frame.begin() + CommandFrameLength);
+    }
+
+    static std::array<std::uint8_t, GradeReplyLength> Reply(const std::string& name16, float a, float b, float c)
+    {
+        std::array<std::uint8_t, GradeReplyLength> reply{};
+        for (std::size_t i = 0; i < 16; ++i)
+            reply[i] = static_cast<std::uint8_t>(name16[i]);
+        std::swap(reply[0], reply[1]);
+        const float values[] = {a, b, c};
+        for (int k = 0; k < 3; ++k) {
+            const auto bits = std::bit_cast<std::uint32_t>(values[k]);
+            for (int i = 0; i < 4; ++i)
+                reply[16 + 4 * k + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+        }
+        return reply;
+    }
+
+    static std::array<std::uint8_t, GradeReplyLength> EndMarker() { return {}; }
+
+    PlainRows side;
+    std::vector<Frame> frames;
+    int discards = 0;
+};
+
+TEST_F(Transfer, UploadSendsTheNamedRowsInOrderThenTheCountOneFramePerStep)
+{
+    Name(3, "Самотлор");
+    Name(7, "B", "-0.5", "25", "0.42");
+    Name(20, " ");
+    Name(31, "last");
+    ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Started);
+    EXPECT_EQ(SharedState.UploadActive, 1);
+    EXPECT_EQ(side.statuses, QStringList{QString::fromUtf8(TransferWaitText)});
+    EXPECT_TRUE(frames.empty()) << "nothing leaves before the first work tick";
+
+    // The staged rows are the upload's own: later edits do not reach it.
+    Name(7, "changed");
+    for (int step = 0; step < 5; ++step)
+        transfer.UploadStep();
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(frames[0], RowFrame(0, 1.0, 0.42, 0.5, "\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0"));
+    EXPECT_EQ(frames[1], RowFrame(1, -0.5, 25, 0.42, "B"));
+    EXPECT_EQ(frames[2], RowFrame(2, 1.0, 0.42, 0.5, " "));
+    EXPECT_EQ(frames[3], RowFrame(3, 1.0, 0.42, 0.5, "last"));
+    EXPECT_EQ(frames[4], EndFrame(4));
+    EXPECT_EQ(discards, 0) << "the upload discards no input of its own";
+    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_EQ(SharedState.RowCounter, 0);
+    EXPECT_EQ(SharedState.ExpectedReplyLength.load(), static_cast<std::uint32_t>(StatusFrameLength));
+    EXPECT_EQ(side.statuses.last(), QString::fromUtf8(UploadDoneText));
+    EXPECT_EQ(side.sent, (QStringList{QStringLiteral("Самотлор"), QStringLiteral("B"), QStringLiteral(" "),
+                                      QStringLiteral("last")}));
+}
+
+TEST_F(Transfer, ALongNameIsCountedWholeAndSentCut)
+{
+    Name(1, "ABCDEFGHIJKLMNOPQRST");
+    ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Started);
+    transfer.UploadStep();
+    EXPECT_EQ(side.sent, QStringList{QStringLiteral("ABCDEFGHIJKLMNOPQRST")});
+    EXPECT_EQ(frames.at(0), RowFrame(0, 1, 0.42, 0.5, "ABCDEFGHIJKLMNO"));
+}
+
+TEST_F(Transfer, NoNamedRowStartsNothingAndLeavesARunningUploadAsItWas)
+{
+    EXPECT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::NothingToSend);
+    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_TRUE(side.statuses.isEmpty());
+
+    Name(2, "A");
+    Name(4, "B");
+    ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Started);
+    transfer.UploadStep();
+    Name(2, "");
+    Name(4, "");
+    EXPECT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::NothingToSend);
+    EXPECT_EQ(SharedState.UploadActive, 1);
+    EXPECT_EQ(SharedState.RowCounter, 1);
+    transfer.UploadStep();
+    transfer.UploadStep();
+    EXPECT_EQ(frames.back(), EndFrame(2));
+}
+
+TEST_F(Transfer, UploadClickedAgainStartsOverFromTheGrid)
+{
+    Name(1, "A");
+    Name(2, "B");
+    ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Started);
+    transfer.UploadStep();
+    Name(1, "C");
+    ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Started);
+    EXPECT_EQ(SharedState.RowCounter, 0);
+    transfer.UploadStep();
+    EXPECT_EQ(frames.back(), RowFrame(0, 1, 0.42, 0.5, "C"));
+}
+
+struct CoefficientCase {
+    const char* name;
+    const char* a;
+    const char* b;
+    const char* c;
+    const char* message;
+};
+
+void PrintTo(const CoefficientCase& row, std::ostream* os) { *os << row.name; }
+
+class UploadCoefficients : public Transfer, public ::testing::WithParamInterface<CoefficientCase> {};
+
+// Each would have made the upload repeat its row for ever.
+TEST_P(UploadCoefficients, ThatAreNotNumbersRefuseTheUploadNamingRowAndText)
+{
+    Name(2, "first");
+    ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Started);
+    transfer.UploadStep();
+    Name(5, "bad", GetParam().a, GetParam().b, GetParam().c);
+    Name(9, "worse", "x", "y", "z");
+
+    const TransferStart start = transfer.StartUpload(QStringLiteral("1234"));
+    EXPECT_EQ(start.Result, TransferStart::Refused);
+    EXPECT_EQ(start.Message, QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(transfer.StagedRows().size(), 1u) << "the running upload goes on with its rows";
+    EXPECT_EQ(SharedState.RowCounter, 1);
+    transfer.UploadStep();
+    EXPECT_EQ(frames.back(), EndFrame(1));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, UploadCoefficients,
+    ::testing::Values(
+        CoefficientCase{"Empty", "", "0.4", "0.5", "Строка 5: коэффициент А \"\" не число. Запись не начата."},
+        CoefficientCase{"TwoPoints", "1", "0..4", "0.5", "Строка 5: коэффициент В \"0..4\" не число. Запись не начата."},
+        CoefficientCase{"LoneSign", "1", "0.4", "-", "Строка 5: коэффициент С \"-\" не число. Запись не начата."},
+        CoefficientCase{"DecimalComma", "1,5", "0.4", "0.5", "Строка 5: коэффициент А \"1,5\" не число. Запись не начата."},
+        // These pass, so the first failing text is the one in row 9.
+        CoefficientCase{"BlanksAndExponent", " 1e0 ", "+.5", "-0", "Строка 9: коэффициент А \"x\" не число. Запись не начата."}),
+    [](const ::testing::TestParamInfo<CoefficientCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Transfer, OneTransferAtATime)
+{
+    Name(1, "A");
+    ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Started);
+    const TransferStart download = transfer.StartDownload();
+    EXPECT_EQ(download.Result, TransferStart::Refused);
+    EXPECT_EQ(download.Message, QString::fromUtf8(UploadRunningText));
+    EXPECT_EQ(SharedState.DownloadActive, 0);
+    EXPECT_EQ(side.rows[1].Name, QStringLiteral("A")) << "no row emptied";
+
+    transfer.UploadStep();
+    transfer.UploadStep();
+    ASSERT_EQ(SharedState.UploadActive, 0);
+    ASSERT_EQ(transfer.StartDownload().Result, TransferStart::Started);
+    const TransferStart upload = transfer.StartUpload(QStringLiteral("1234"));
+    EXPECT_EQ(upload.Result, TransferStart::Refused);
+    EXPECT_EQ(upload.Message, QString::fromUtf8(DownloadRunningText));
+    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_EQ(SharedState.DownloadActive, 1);
+}
+
+TEST_F(Transfer, DownloadFillsRowsFromTheRepliesUntilTheEndMarker)
+{
+    Name(5, "old");
+    ASSERT_EQ(transfer.StartDownload().Result, TransferStart::Started);
+    EXPECT_EQ(side.rows[5], GradeRecord{}) << "rows are emptied at the start";
+
+    transfer.DownloadStep();
+    ASSERT_EQ(frames.size(), 1u);
+    Frame request(CommandFrameLength, 0);
+    request[0] = CmdGradeRead;
+    EXPECT_EQ(frames[0], request);
+    EXPECT_EQ(discards, 1);
+    EXPECT_EQ(SharedState.ExpectedReplyLength.load(), static_cast<std::uint32_t>(GradeReplyLength));
+
+    transfer.HandleGradeReply(Reply("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0 \x01\x02 end.", 11000, 10420, 9500));
+    EXPECT_EQ(side.rows[1], (GradeRecord{Cp1251ToText("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0 \x01\x02 end."),
+                                        QStringLiteral("1.000"), QStringLiteral("0.420"), QStringLiteral("-0.500")}));
+    transfer.DownloadStep();
+    EXPECT_EQ(frames.back()[1], 1) << "the next request asks for index 1";
+    transfer.HandleGradeReply(EndMarker());
+    EXPECT_EQ(SharedState.DownloadActive, 0);
+    EXPECT_EQ(SharedState.RowCounter, 0);
+    EXPECT_EQ(side.statuses, (QStringList{QString::fromUtf8(TransferWaitText),
+                                          QString::fromUtf8(DownloadRowText) + QStringLiteral("1"),
+                                          QString::fromUtf8(DownloadDoneText)}));
+}
+
+TEST_F(Transfer, AReplyWithoutARequestOfThisDownloadIsNotTaken)
+{
+    ASSERT_EQ(transfer.StartDownload().Result, TransferStart::Started);
+    transfer.DownloadStep();
+    transfer.DownloadStep(); // no answer to the first: the same index again
+    EXPECT_EQ(frames[0], frames[1]);
+    transfer.HandleGradeReply(Reply("first row       ", 11000, 11000, 11000));
+    transfer.HandleGradeReply(Reply("extra bytes     ", 11000, 11000, 11000));
+    EXPECT_EQ(side.rows[1].Name, QStringLiteral("first row       "));
+    EXPECT_EQ(side.rows[2], GradeRecord{});
+    EXPECT_EQ(SharedState.RowCounter, 1);
+
+    // Started over while the request for index 1 is out: its answer must not
+    // land in row 1.
+    transfer.DownloadStep();
+    ASSERT_EQ(transfer.StartDownload().Result, TransferStart::Started);
+    transfer.HandleGradeReply(Reply("second row      ", 11000, 11000, 11000));
+    EXPECT_EQ(side.rows[1], GradeRecord{});
+    EXPECT_EQ(SharedState.RowCounter, 0);
+    transfer.DownloadStep();
+    EXPECT_EQ(frames.back()[1], 0);
+}
+
+TEST_F(Transfer, BeyondThirtyOneRowsTheLastRequestRepeatsAndOverwritesRow31)
+{
+    ASSERT_EQ(transfer.StartDownload().Result, TransferStart::Started);
+    for (int index = 0; index < 34; ++index) {
+        transfer.DownloadStep();
+        EXPECT_EQ(frames.back()[1], std::min(index, 31));
+        std::string name = "row " + std::to_string(index);
+        name.resize(16, ' ');
+        transfer.HandleGradeReply(Reply(name, 11000, 11000, 11000));
+    }
+    EXPECT_EQ(SharedState.RowCounter, 31);
+    EXPECT_EQ(side.rows[30].Name.trimmed(), QStringLiteral("row 29"));
+    EXPECT_EQ(side.rows[31].Name.trimmed(), QStringLiteral("row 33"));
+    transfer.DownloadStep();
+    transfer.HandleGradeReply(EndMarker());
+    EXPECT_EQ(SharedState.DownloadActive, 0);
+    EXPECT_EQ(side.statuses.last(), QString::fromUtf8(DownloadDoneText));
+}
+
+} // namespace
