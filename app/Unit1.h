@@ -168,6 +168,8 @@ private:
     void bindHandlers();
     void InstallLinkHandOvers();
     void EndLink();
+    // Restarts ticks that rested on a gone device once work has been staged.
+    void WakeRestingExchange();
     void writeGradeTableHeader();
 };
 

@@ -39,10 +39,22 @@ namespace {
 
 constexpr std::chrono::milliseconds PollInterval(500);
 
-void RunEventLoopFor(std::chrono::seconds span)
+constexpr std::chrono::milliseconds WindowSettling(500);
+constexpr std::chrono::seconds FirstReplyTimeLimit(5);
+
+void RunEventLoopFor(std::chrono::milliseconds span)
 {
     QEventLoop loop;
     QTimer::singleShot(span, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the window until the indicator first changes, or for the limit.
+void RunEventLoopUntilChanged(QLineEdit* indicator, std::chrono::milliseconds limit)
+{
+    QEventLoop loop;
+    QObject::connect(indicator, &QLineEdit::textChanged, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -105,8 +117,13 @@ BenchResults Measure(const BenchOptions& options)
     std::cerr << "vlagomer-bench: " << results.Platform << ": polling over " << results.Path << " for "
               << options.PollingSeconds << " s, then " << options.AfterHangUpSeconds << " s after the hang-up"
               << std::endl;
+    // The window's first paint is start-up, not polling.
+    RunEventLoopFor(WindowSettling);
     form->ComboBox1->setCurrentText(QString::fromStdString(results.Path));
     form->SpeedButton1->click();
+    // Polling is measured from the first reply shown on: what opening the
+    // port starts once is no part of it.
+    RunEventLoopUntilChanged(form->edTemper, FirstReplyTimeLimit);
 
     // The instrument's own thread is no part of the program: its share is
     // taken out.
