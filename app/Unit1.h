@@ -2,6 +2,7 @@
 // The main window: every control of the program, under the names the rest of
 // the program uses for them, and the event handlers. What each handler does
 // is kept in a file of its own feature; this class binds them.
+#include "app/FileDialogOnDemand.h"
 #include "platform/controls/AutoSizeLabel.h"
 #include "platform/controls/PanelStatusBar.h"
 #include "platform/controls/StringGrid.h"
@@ -101,8 +102,9 @@ public:
 
     // Without a place on screen.
     QTimer* Timer1;
-    QFileDialog* OpenDialog1;
-    QFileDialog* SaveDialog1;
+    // Built on first use, in the folder Sorts beside the program.
+    FileDialogOnDemand OpenDialog1;
+    FileDialogOnDemand SaveDialog1;
 
     // Start-up and shutdown.
     void FormClose(QObject* Sender);

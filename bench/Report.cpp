@@ -146,6 +146,8 @@ void PrintStartupReport(std::ostream& out, const StartupFigures& startup)
         note = "(" + Fixed(*fastest, 1) + " to " + Fixed(*slowest, 1) + " ms)";
     }
     PrintRow(out, {"exec to window mapped, median", median, "ms", 1, "<= 70 ms", 70.0, peer::Startup, note});
+    PrintRow(out, {"CPU time of a start, median", Percentile(startup.CpuMilliseconds, 50), "ms", 1, "", {}, {},
+                   "(from the exec until stopped once its window was mapped)"});
     if (!startup.Failure.empty())
         out << "  Not measured in full: " << startup.Failure << '\n';
 }

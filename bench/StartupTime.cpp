@@ -13,6 +13,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,16 +64,25 @@ pid_t Spawn(const std::string& program)
     return child;
 }
 
-void Stop(pid_t child)
+// The child's CPU time in milliseconds.
+double Stop(pid_t child)
 {
     ::kill(child, SIGTERM);
     int status = 0;
-    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (::wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
+    const auto milliseconds = [](const timeval& time) { return time.tv_sec * 1000.0 + time.tv_usec / 1000.0; };
+    return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
 }
 
-// Milliseconds from the exec to the first mapping of a window of the child.
-double TimeOneStart(xcb_connection_t* x, xcb_atom_t pidAtom, const std::string& program)
+struct OneStart {
+    double Milliseconds = 0.0;
+    double CpuMilliseconds = 0.0;
+};
+
+// From the exec to the first mapping of a window of the child.
+OneStart TimeOneStart(xcb_connection_t* x, xcb_atom_t pidAtom, const std::string& program)
 {
     const Clock::time_point started = Clock::now();
     const pid_t child = Spawn(program);
@@ -85,8 +95,8 @@ double TimeOneStart(xcb_connection_t* x, xcb_atom_t pidAtom, const std::string& 
                 continue;
             const auto* mapped = reinterpret_cast<const xcb_map_notify_event_t*>(event);
             if (WindowProcess(x, mapped->window, pidAtom) == child) {
-                Stop(child);
-                return std::chrono::duration<double, std::milli>(seen - started).count();
+                const double cpu = Stop(child);
+                return {std::chrono::duration<double, std::milli>(seen - started).count(), cpu};
             }
         }
         if (xcb_connection_has_error(x)) {
@@ -127,9 +137,11 @@ StartupFigures MeasureStartup(const std::string& program, int starts)
     ::setenv("QT_QPA_PLATFORM", "xcb", 1);
     try {
         for (int n = 0; n <= starts; ++n) {
-            const double milliseconds = TimeOneStart(x, pidAtom, program);
-            if (n > 0)
-                figures.Milliseconds.push_back(milliseconds);
+            const OneStart start = TimeOneStart(x, pidAtom, program);
+            if (n > 0) {
+                figures.Milliseconds.push_back(start.Milliseconds);
+                figures.CpuMilliseconds.push_back(start.CpuMilliseconds);
+            }
         }
     } catch (const std::exception& error) {
         figures.Failure = error.what();

@@ -6,7 +6,8 @@
 #include <vector>
 
 struct StartupFigures {
-    std::vector<double> Milliseconds; // one per measured start
+    std::vector<double> Milliseconds;    // one per measured start
+    std::vector<double> CpuMilliseconds; // CPU time of each start, from its exec until it was stopped
     std::string Failure;              // why a start could not be measured, or empty
 };
 
