@@ -114,7 +114,7 @@ cannot run at all.
 
 Options:
   --seconds N        poll for N seconds (1 to 3600, default 60)
-  --after-hangup N   measure N seconds after the hang-up (0 to 3600, default 10)
+  --after-hangup N   measure N seconds after the hang-up (0 to 3600, default 30)
   --starts N         time N warm starts (0 to 100, default 5)
   --window PLATFORM  measure the window on this platform only, in this process
   --program PATH     the program to start (default: app/vlagomer of this build)

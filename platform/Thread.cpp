@@ -29,10 +29,14 @@ struct HandOver {
     State state = State::Waiting;
     std::exception_ptr error;
 
+    // The worker is woken once the lock is free: woken while it is still
+    // held, it would only go back to sleep on the lock.
     void Finish(State outcome)
     {
-        std::lock_guard lock(mutex);
-        state = outcome;
+        {
+            std::lock_guard lock(mutex);
+            state = outcome;
+        }
         changed.notify_all();
     }
 };
