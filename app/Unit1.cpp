@@ -131,6 +131,7 @@ QFileDialog* GradeFileDialog(QWidget* parent, const char* name, QFileDialog::Acc
     dialog->setNameFilters({GradeFileFilters[0], GradeFileFilters[1]});
     if (mode == QFileDialog::AcceptSave)
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
+    dialog->setDirectory(SharedState.SortsFolder);
     return dialog;
 }
 
@@ -167,6 +168,8 @@ void FillNumericKeys()
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1()
+    : OpenDialog1([this] { return GradeFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen); }),
+      SaveDialog1([this] { return GradeFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave); })
 {
     Form1 = this;
     buildWindow();
@@ -183,8 +186,6 @@ TForm1::TForm1()
     buildTransfer();
     SharedState.SortsFolder = SortsFolderBeside(QCoreApplication::applicationFilePath());
     CreateSortsFolder(SharedState.SortsFolder);
-    OpenDialog1->setDirectory(SharedState.SortsFolder);
-    SaveDialog1->setDirectory(SharedState.SortsFolder);
 }
 
 TForm1::~TForm1()
@@ -245,8 +246,6 @@ void TForm1::buildWindow()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(250);
     Timer1->setTimerType(Qt::PreciseTimer);
-    OpenDialog1 = GradeFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen);
-    SaveDialog1 = GradeFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave);
 
     bindHandlers();
 

@@ -2,6 +2,7 @@
 // The main window: every control of the program, under the names the rest of
 // the program uses for them, and the event handlers. What each handler does
 // is kept in a file of its own feature; this class binds them.
+#include "app/FileDialogOnDemand.h"
 #include "grades/GradeRecord.h"
 #include "grades/GradeTransfer.h"
 #include "platform/controls/AutoSizeLabel.h"
@@ -105,8 +106,9 @@ public:
 
     // Without a place on screen.
     QTimer* Timer1;
-    QFileDialog* OpenDialog1;
-    QFileDialog* SaveDialog1;
+    // Built on first use, in the folder Sorts beside the program.
+    FileDialogOnDemand OpenDialog1;
+    FileDialogOnDemand SaveDialog1;
 
     // Start-up and shutdown.
     void FormClose(QObject* Sender);
@@ -180,6 +182,8 @@ private:
     void bindHandlers();
     void InstallLinkHandOvers();
     void EndLink();
+    // Restarts ticks that rested on a gone device once work has been staged.
+    void WakeRestingExchange();
     void writeGradeTableHeader();
     void buildTransfer();
 

@@ -9,6 +9,7 @@
 #include "protocol/ExchangeScheduler.h"
 #include "protocol/Frames.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -48,8 +49,20 @@ void TForm1::SpeedButton1Click(QObject*)
 void TForm1::Timer1Timer(QObject*)
 {
     const TransferSteps steps{[this] { UploadStep(); }, [this] { DownloadStep(); }};
-    if (const std::optional<QString> linkText = ExchangeTick(steps))
+    const std::optional<QString> linkText = ExchangeTick(steps);
+    if (linkText)
         lb_connect->setText(*linkText);
+    // The device is gone and both messages stand: the ticks rest until work
+    // is staged or the port is closed.
+    if (ExchangeMayRest(linkText))
+        Timer1->stop();
+}
+
+void TForm1::WakeRestingExchange()
+{
+    const bool portOpen = SharedState.PortHandle != nullptr && SharedState.PortHandle != INVALID_HANDLE_VALUE;
+    if (portOpen && SpeedButton1->isChecked() && !Timer1->isActive() && ExchangeWorkWaiting())
+        Timer1->start();
 }
 
 void TForm1::HandleReply()
@@ -77,6 +90,10 @@ void TForm1::InstallLinkHandOvers()
 {
     LinkHandOvers.HandleReply = [this] { HandleReply(); };
     LinkHandOvers.ShowSendResult = [this] { ShowSendResult(); };
+    // Work is staged by handlers, which run on this thread: before it sleeps
+    // again, resting ticks are woken for it.
+    connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] { WakeRestingExchange(); });
 }
 
 void TForm1::EndLink()

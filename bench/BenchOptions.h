@@ -7,7 +7,12 @@
 
 struct BenchOptions {
     int PollingSeconds = 60;
-    int AfterHangUpSeconds = 10;
+    int AfterHangUpSeconds = 30;
+    int Starts = 5;
+    // Measure the window in this process on this platform alone; empty: run
+    // every platform there is in a process of its own, then the start-up.
+    std::string Window;
+    std::string Program; // the program whose start-up is timed; empty: the one built beside the benchmark
 };
 
 struct ParsedBenchCommandLine {

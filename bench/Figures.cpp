@@ -65,14 +65,21 @@ LatencyFigures MeasureReplyToIndicator(const std::vector<BenchClock::time_point>
     return figures;
 }
 
-double CpuFigures::PercentOfOneCore(std::chrono::nanoseconds used) const
+double ActivityFigures::PercentOfOneCore(std::chrono::nanoseconds used) const
 {
     if (Wall.count() <= 0)
         return 0.0;
     return 100.0 * static_cast<double>(used.count()) / static_cast<double>(Wall.count());
 }
 
-double CpuFigures::MillisecondsPerMinute() const
+double ActivityFigures::MillisecondsPerMinute() const
 {
     return PercentOfOneCore() / 100.0 * 60'000.0;
+}
+
+double ActivityFigures::PerSecond(std::uint64_t count) const
+{
+    if (Wall.count() <= 0)
+        return 0.0;
+    return static_cast<double>(count) / std::chrono::duration<double>(Wall).count();
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -38,12 +39,18 @@ LatencyFigures MeasureReplyToIndicator(const std::vector<BenchClock::time_point>
                                        const std::vector<IndicatorChange>& changes,
                                        const std::vector<QString>& replyTexts);
 
-struct CpuFigures {
-    std::chrono::nanoseconds Used{};
+// What the program's threads cost over a span of time.
+struct ActivityFigures {
+    std::chrono::nanoseconds Used{};                // CPU time
     std::chrono::nanoseconds UserInterfaceThread{}; // part of Used
+    std::uint64_t ContextSwitches = 0;              // voluntary and involuntary, every thread
+    std::uint64_t VoluntaryContextSwitches = 0;     // part of ContextSwitches: a thread slept and was woken
+    std::uint64_t UserInterfaceContextSwitches = 0; // part of ContextSwitches
+    std::uint64_t ThreadsStarted = 0;
     std::chrono::nanoseconds Wall{};
 
     double PercentOfOneCore() const { return PercentOfOneCore(Used); }
     double MillisecondsPerMinute() const;
     double PercentOfOneCore(std::chrono::nanoseconds used) const;
+    double PerSecond(std::uint64_t count) const;
 };

@@ -7,6 +7,7 @@
 #include <array>
 #include <cerrno>
 #include <fcntl.h>
+#include <future>
 #include <poll.h>
 #include <system_error>
 #include <unistd.h>
@@ -46,7 +47,13 @@ InstrumentPeer::InstrumentPeer()
     stopSender_.Reset(ends[1]);
     pollArrivals_.reserve(ExpectedPolls);
     replyWrites_.reserve(ExpectedPolls);
-    thread_ = std::thread([this] { Serve(); });
+    std::promise<pid_t> started;
+    std::future<pid_t> threadId = started.get_future();
+    thread_ = std::thread([this, &started] {
+        started.set_value(::gettid());
+        Serve();
+    });
+    threadId_ = threadId.get();
     cpuClock_ = ThreadCpuClock(thread_);
 }
 

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <ctime>
 #include <string>
+#include <sys/types.h>
 #include <thread>
 #include <vector>
 
@@ -32,8 +33,9 @@ public:
 
     // What the program opens.
     const std::string& Path() const { return terminal_.Path; }
-    // The serving thread's CPU clock; valid until HangUp.
+    // The serving thread's CPU clock and kernel thread id; valid until HangUp.
     clockid_t CpuClock() const { return cpuClock_; }
+    pid_t ThreadId() const { return threadId_; }
 
     // Stops serving and closes the line, as when an adapter is unplugged;
     // the program's side of the terminal is hung up. Waits for the thread.
@@ -59,4 +61,5 @@ private:
     std::string failure_;
     std::thread thread_;
     clockid_t cpuClock_{};
+    pid_t threadId_{};
 };

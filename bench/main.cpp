@@ -1,14 +1,17 @@
 // vlagomer-bench: the real main window polls an instrument played on a
-// pseudo-terminal; prints the cadence on the wire, the time from a reply to
-// the indicator, and the program's CPU time while polling and after the
-// instrument has hung up.
+// pseudo-terminal, on the X display and offscreen; prints the cadence on the
+// wire, the time from a reply to the indicator, the program's CPU time,
+// wake-ups, threads started and memory while polling and after the
+// instrument has hung up, and the program's start-up time.
 #include "app/Application.h"
 #include "app/Unit1.h"
 #include "bench/BenchOptions.h"
 #include "bench/CpuClock.h"
 #include "bench/Figures.h"
 #include "bench/InstrumentPeer.h"
+#include "bench/ProcessCounters.h"
 #include "bench/Report.h"
+#include "bench/StartupTime.h"
 #include "protocol/StatusDisplay.h"
 
 #include <QByteArray>
@@ -19,20 +22,39 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <cerrno>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
 #include <string_view>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
 constexpr std::chrono::milliseconds PollInterval(500);
 
-void RunEventLoopFor(std::chrono::seconds span)
+constexpr std::chrono::milliseconds WindowSettling(500);
+constexpr std::chrono::seconds FirstReplyTimeLimit(5);
+
+void RunEventLoopFor(std::chrono::milliseconds span)
 {
     QEventLoop loop;
     QTimer::singleShot(span, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Runs the window until the indicator first changes, or for the limit.
+void RunEventLoopUntilChanged(QLineEdit* indicator, std::chrono::milliseconds limit)
+{
+    QEventLoop loop;
+    QObject::connect(indicator, &QLineEdit::textChanged, &loop, &QEventLoop::quit);
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
@@ -46,9 +68,37 @@ std::vector<QString> ReplyTemperatureTexts()
     return texts;
 }
 
+// What the process has used so far; the difference of two is the cost of
+// the span between them.
+struct Usage {
+    BenchClock::time_point At;
+    std::chrono::nanoseconds Cpu{}, UserInterfaceCpu{};
+    std::uint64_t Switches = 0, VoluntarySwitches = 0, UserInterfaceSwitches = 0, ThreadsStarted = 0;
+
+    static Usage Now()
+    {
+        return {BenchClock::now(), ProcessCpuTime(), ThisThreadCpuTime(), ProcessContextSwitches(),
+                ProcessVoluntaryContextSwitches(), ThisThreadContextSwitches(), ::ThreadsStarted()};
+    }
+};
+
+ActivityFigures Between(const Usage& start, const Usage& end)
+{
+    ActivityFigures figures;
+    figures.Wall = end.At - start.At;
+    figures.Used = end.Cpu - start.Cpu;
+    figures.UserInterfaceThread = end.UserInterfaceCpu - start.UserInterfaceCpu;
+    figures.ContextSwitches = end.Switches - start.Switches;
+    figures.VoluntaryContextSwitches = end.VoluntarySwitches - start.VoluntarySwitches;
+    figures.UserInterfaceContextSwitches = end.UserInterfaceSwitches - start.UserInterfaceSwitches;
+    figures.ThreadsStarted = end.ThreadsStarted - start.ThreadsStarted;
+    return figures;
+}
+
 BenchResults Measure(const BenchOptions& options)
 {
     BenchResults results;
+    results.Platform = options.Window;
     results.PollingSeconds = options.PollingSeconds;
     results.AfterHangUpSeconds = options.AfterHangUpSeconds;
 
@@ -64,31 +114,38 @@ BenchResults Measure(const BenchOptions& options)
         changes.push_back({at, text});
     });
 
-    std::cerr << "vlagomer-bench: polling over " << results.Path << " for " << options.PollingSeconds
-              << " s, then " << options.AfterHangUpSeconds << " s after the hang-up" << std::endl;
+    std::cerr << "vlagomer-bench: " << results.Platform << ": polling over " << results.Path << " for "
+              << options.PollingSeconds << " s, then " << options.AfterHangUpSeconds << " s after the hang-up"
+              << std::endl;
+    // The window's first paint is start-up, not polling.
+    RunEventLoopFor(WindowSettling);
     form->ComboBox1->setCurrentText(QString::fromStdString(results.Path));
     form->SpeedButton1->click();
+    // Polling is measured from the first reply shown on: what opening the
+    // port starts once is no part of it.
+    RunEventLoopUntilChanged(form->edTemper, FirstReplyTimeLimit);
 
-    const BenchClock::time_point pollingStart = BenchClock::now();
-    const std::chrono::nanoseconds processAtStart = ProcessCpuTime();
-    const std::chrono::nanoseconds userInterfaceAtStart = ThisThreadCpuTime();
-    const std::chrono::nanoseconds instrumentAtStart = CpuTime(instrument.CpuClock());
+    // The instrument's own thread is no part of the program: its share is
+    // taken out.
+    const Usage pollingStart = Usage::Now();
+    const std::chrono::nanoseconds instrumentCpuAtStart = CpuTime(instrument.CpuClock());
+    const std::uint64_t instrumentSwitchesAtStart = ThreadContextSwitches(instrument.ThreadId());
+    const std::uint64_t instrumentVoluntaryAtStart = ThreadVoluntaryContextSwitches(instrument.ThreadId());
     RunEventLoopFor(std::chrono::seconds(options.PollingSeconds));
-    const std::chrono::nanoseconds instrumentAtEnd = CpuTime(instrument.CpuClock());
-    const std::chrono::nanoseconds userInterfaceAtEnd = ThisThreadCpuTime();
-    const std::chrono::nanoseconds processAtEnd = ProcessCpuTime();
-    results.PollingCpu.Wall = BenchClock::now() - pollingStart;
-    results.PollingCpu.Used = (processAtEnd - processAtStart) - (instrumentAtEnd - instrumentAtStart);
-    results.PollingCpu.UserInterfaceThread = userInterfaceAtEnd - userInterfaceAtStart;
+    const std::uint64_t instrumentSwitches = ThreadContextSwitches(instrument.ThreadId()) - instrumentSwitchesAtStart;
+    const std::uint64_t instrumentVoluntary =
+        ThreadVoluntaryContextSwitches(instrument.ThreadId()) - instrumentVoluntaryAtStart;
+    const std::chrono::nanoseconds instrumentCpu = CpuTime(instrument.CpuClock()) - instrumentCpuAtStart;
+    results.Polling = Between(pollingStart, Usage::Now());
+    results.Polling.Used -= instrumentCpu;
+    results.Polling.ContextSwitches -= instrumentSwitches;
+    results.Polling.VoluntaryContextSwitches -= instrumentVoluntary;
+    results.ResidentBytes = ResidentBytes();
 
     instrument.HangUp();
-    const BenchClock::time_point hungUp = BenchClock::now();
-    const std::chrono::nanoseconds processAtHangUp = ProcessCpuTime();
-    const std::chrono::nanoseconds userInterfaceAtHangUp = ThisThreadCpuTime();
+    const Usage hungUp = Usage::Now();
     RunEventLoopFor(std::chrono::seconds(options.AfterHangUpSeconds));
-    results.AfterHangUpCpu.UserInterfaceThread = ThisThreadCpuTime() - userInterfaceAtHangUp;
-    results.AfterHangUpCpu.Used = ProcessCpuTime() - processAtHangUp;
-    results.AfterHangUpCpu.Wall = BenchClock::now() - hungUp;
+    results.AfterHangUp = Between(hungUp, Usage::Now());
 
     form->close();
     form.reset();
@@ -97,6 +154,78 @@ BenchResults Measure(const BenchOptions& options)
     results.ReplyToIndicator = MeasureReplyToIndicator(instrument.ReplyWrites(), changes, ReplyTemperatureTexts());
     results.PeerFailure = instrument.Failure();
     return results;
+}
+
+// The window measured in this process, on the platform the options name.
+int MeasureWindow(int argc, char** argv, const BenchOptions& options)
+{
+    qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(options.Window));
+    // As the program itself starts.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    Application application(argc, argv);
+    Application::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    try {
+        PrintReport(std::cout, Measure(options));
+    } catch (const std::exception& error) {
+        std::cerr << "vlagomer-bench: " << error.what() << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+std::filesystem::path ThisExecutable()
+{
+    return std::filesystem::read_symlink("/proc/self/exe");
+}
+
+// Runs this benchmark again with the given arguments and waits for it; its
+// report goes to the same output.
+bool RunChild(const std::vector<std::string>& arguments)
+{
+    const std::string executable = ThisExecutable().string();
+    std::vector<char*> argv{const_cast<char*>(executable.c_str())};
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    std::cout.flush();
+    pid_t child = 0;
+    if (::posix_spawn(&child, executable.c_str(), nullptr, nullptr, argv.data(), environ) != 0)
+        return false;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+int MeasureEverything(const BenchOptions& options)
+{
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
+    std::cout << "vlagomer-bench: peer = the Qt serial terminal, measured side by side under Xvfb\n\n";
+    PrintReportHead(std::cout);
+    bool measured = true;
+    for (const std::string platform : {"xcb", "offscreen"}) {
+        if (platform == "xcb" && !display) {
+            PrintNotMeasured(std::cout, platform, "no display (DISPLAY is not set; scripts/bench runs under Xvfb)");
+            continue;
+        }
+        measured = RunChild({"--window", platform, "--seconds", std::to_string(options.PollingSeconds),
+                             "--after-hangup", std::to_string(options.AfterHangUpSeconds)})
+            && measured;
+    }
+    if (options.Starts > 0) {
+        if (!display) {
+            PrintNotMeasured(std::cout, "start-up", "no display to map the window on");
+        } else {
+            const std::string program = !options.Program.empty()
+                ? options.Program
+                : (ThisExecutable().parent_path().parent_path() / "app" / "vlagomer").string();
+            PrintStartupReport(std::cout, MeasureStartup(program, options.Starts));
+        }
+    }
+    std::cout << "\n  CPU in % of one core; a figure meets its target when its value as printed does.\n";
+    return measured ? 0 : 1;
 }
 
 } // namespace
@@ -113,20 +242,13 @@ int main(int argc, char** argv)
         std::cerr << "vlagomer-bench: " << commandLine.Error << "\nTry 'vlagomer-bench --help'.\n";
         return 2;
     }
-
-    // The window is measured, not looked at: no display is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // As the program itself starts.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    Application application(argc, argv);
-    Application::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-
+    const BenchOptions& options = *commandLine.Options;
+    if (!options.Window.empty())
+        return MeasureWindow(argc, argv, options);
     try {
-        PrintReport(std::cout, Measure(*commandLine.Options));
+        return MeasureEverything(options);
     } catch (const std::exception& error) {
         std::cerr << "vlagomer-bench: " << error.what() << '\n';
         return 1;
     }
-    return 0;
 }

@@ -5,5 +5,6 @@
 // User-interface thread only. Copies count bytes (1 to 255) of source into
 // TxBuffer, drops the port's unsent output and unread input, and starts a
 // send worker with its own copy; returns at once. The outcome shows later in
-// ShowSendResult.
+// ShowSendResult; on a port known to be gone no worker is started and the
+// failure is shown before this returns.
 void SendFrame(const std::uint8_t* source, int count);

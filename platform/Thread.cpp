@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <mutex>
 #include <set>
@@ -28,10 +29,14 @@ struct HandOver {
     State state = State::Waiting;
     std::exception_ptr error;
 
+    // The worker is woken once the lock is free: woken while it is still
+    // held, it would only go back to sleep on the lock.
     void Finish(State outcome)
     {
-        std::lock_guard lock(mutex);
-        state = outcome;
+        {
+            std::lock_guard lock(mutex);
+            state = outcome;
+        }
         changed.notify_all();
     }
 };
@@ -101,6 +106,53 @@ private:
     bool ending_ = false;
 };
 
+// Threads kept for worker bodies. A body starts on an idle kept thread, or
+// on a new one when all are busy; a thread whose body has returned waits
+// for the next one. A send every half second thus starts no thread at all.
+class KeptThreads {
+public:
+    static KeptThreads& Instance()
+    {
+        // Never destroyed: idle threads wait in it while the process exits.
+        static KeptThreads* const threads = new KeptThreads;
+        return *threads;
+    }
+
+    // Throws std::system_error when no thread can be started.
+    void Run(std::function<void()> body)
+    {
+        std::unique_lock lock(mutex_);
+        if (idle_ > 0) {
+            --idle_;
+            bodies_.push_back(std::move(body));
+            lock.unlock();
+            bodyWaiting_.notify_one();
+            return;
+        }
+        lock.unlock();
+        std::thread([this, first = std::move(body)]() mutable { Serve(std::move(first)); }).detach();
+    }
+
+private:
+    [[noreturn]] void Serve(std::function<void()> body)
+    {
+        for (;;) {
+            body();
+            body = nullptr;
+            std::unique_lock lock(mutex_);
+            ++idle_;
+            bodyWaiting_.wait(lock, [this] { return !bodies_.empty(); });
+            body = std::move(bodies_.front());
+            bodies_.pop_front();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable bodyWaiting_;
+    std::deque<std::function<void()>> bodies_;
+    std::size_t idle_ = 0; // waiting threads not yet promised a body
+};
+
 bool OnUserInterfaceThread()
 {
     const QCoreApplication* application = QCoreApplication::instance();
@@ -113,7 +165,7 @@ void TThread::Launch(std::shared_ptr<TThread> worker)
 {
     Workers::Instance().Starting(worker);
     try {
-        std::thread([self = std::move(worker)]() mutable {
+        KeptThreads::Instance().Run([self = std::move(worker)]() mutable {
             try {
                 self->Execute();
             } catch (...) {
@@ -122,7 +174,7 @@ void TThread::Launch(std::shared_ptr<TThread> worker)
             }
             self.reset(); // the worker frees itself before it counts as ended
             Workers::Instance().Ended();
-        }).detach();
+        });
     } catch (...) {
         Workers::Instance().Ended();
         throw;

@@ -1,7 +1,8 @@
 #pragma once
 // Worker threads that start at once, carry a stop request, free themselves
 // when their body returns, and hand routines to the user-interface thread
-// synchronously.
+// synchronously. A worker's body runs on a thread kept for worker bodies:
+// an idle one when there is one, else a new one, kept in turn.
 //
 // A worker is created with Start<T>(...), which returns a weak reference: it
 // expires when the body has returned, so a reference to an ended worker is
@@ -22,7 +23,8 @@ public:
     // Sets the stop request; does not wait.
     void Terminate() { terminated_.store(true); }
 
-    // Creates a worker of type T and starts its body on a thread of its own.
+    // Creates a worker of type T and starts its body at once on a kept thread
+    // that runs no other body meanwhile.
     template <class T, class... Args>
     static std::weak_ptr<T> Start(Args&&... args)
     {

@@ -1,6 +1,7 @@
 #include "protocol/ExchangeScheduler.h"
 
 #include "state/SharedState.h"
+#include "link/PortPresence.h"
 #include "link/SendFrame.h"
 #include "platform/WinSerial.h"
 #include "protocol/Frames.h"
@@ -48,4 +49,15 @@ std::optional<QString> ExchangeTick(const TransferSteps& steps)
         return PollTick();
     WorkTick(steps);
     return std::nullopt;
+}
+
+bool ExchangeMayRest(const std::optional<QString>& linkText)
+{
+    return linkText && *linkText == QString::fromUtf8(NoLinkText) && !ExchangeWorkWaiting()
+        && PortKnownGone(SharedState.PortHandle);
+}
+
+bool ExchangeWorkWaiting()
+{
+    return SharedState.CommandPending || SharedState.UploadActive || SharedState.DownloadActive;
 }

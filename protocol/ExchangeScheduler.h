@@ -18,3 +18,12 @@ inline const char* const NoLinkText = "Нет связи с прибором";
 // One tick of Timer1. After a poll tick, the text the link label shows: empty,
 // or NoLinkText once five poll ticks have passed without a reply.
 std::optional<QString> ExchangeTick(const TransferSteps& steps);
+
+// Whether the ticks may rest after one that showed `linkText`: it reported
+// the link lost, the port is gone and nothing waits to be sent. Every further
+// tick would only repeat what is shown already: the lost link, and the failed
+// send of a poll.
+bool ExchangeMayRest(const std::optional<QString>& linkText);
+
+// A staged command or a transfer: work that needs the ticks again.
+bool ExchangeWorkWaiting();

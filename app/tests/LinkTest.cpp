@@ -3,6 +3,9 @@
 #include "app/tests/LinkTesting.h"
 
 #include "link/HandOverRoutines.h"
+#include "link/PortPresence.h"
+#include "link/SendFrame.h"
+#include "link/WriteThread.h"
 #include "link/ReadThread.h"
 #include "platform/WinSerial.h"
 #include "protocol/ExchangeScheduler.h"
@@ -203,6 +206,93 @@ TEST_F(Link, VanishedDeviceNeitherSpinsNorCrashesAndTheNextOpenWorks)
     EXPECT_EQ(StatusText(), QString());
     InstrumentPeer deviceBack;
     Open(deviceBack.Path());
+    EXPECT_EQ(Receive(deviceBack, 34), pollFrame);
+}
+
+// Each send hands its own result over; a second send right behind the first
+// takes nothing from it: both results are shown, and the second frame leaves
+// whole after the first (or alone, when its purge dropped the first from the
+// line).
+TEST_F(Link, EverySendShowsItsResultAndTwoFastSendsLoseNothing)
+{
+    std::vector<QString> shown;
+    LinkHandOvers.ShowSendResult = [&] {
+        form.ShowSendResult();
+        shown.push_back(StatusText());
+    };
+    Open(peer.Path());
+    form.Timer1->stop(); // the frames below are the only ones
+
+    Bytes first(34), second(34);
+    for (std::size_t i = 0; i < 34; ++i) {
+        first[i] = static_cast<std::uint8_t>(0x80 + i);
+        second[i] = static_cast<std::uint8_t>(0x10 + i);
+    }
+    for (int round = 1; round <= 3; ++round) {
+        shown.clear();
+        SendFrame(first.data(), 34);
+        const std::weak_ptr<WriteThread> firstWorker = SharedState.WriteWorker;
+        SendFrame(second.data(), 34);
+        EXPECT_TRUE(SharedState.WriteWorker.owner_before(firstWorker)
+                    || firstWorker.owner_before(SharedState.WriteWorker))
+            << "WriteWorker refers to the later send";
+        ASSERT_TRUE(RunWindowUntil([&] { return shown.size() == 2; })) << "round " << round;
+        EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral(" "), QStringLiteral(" ")})) << "round " << round;
+
+        Bytes both = first;
+        both.insert(both.end(), second.begin(), second.end());
+        Bytes received = Receive(peer, 68, 1s);
+        if (received.size() != 68)
+            EXPECT_EQ(received, second) << "round " << round;
+        else
+            EXPECT_EQ(received, both) << "round " << round;
+        RunWindowFor(50ms);
+        EXPECT_EQ(shown.size(), 2u) << "one result per send";
+    }
+
+    // A send on a device that has gone shows its failure as every send does.
+    peer.HangUp();
+    ASSERT_TRUE(RunWindowUntil([&] { return PortKnownGone(SharedState.PortHandle); }, 3s));
+    shown.clear();
+    SendFrame(first.data(), 34);
+    ASSERT_TRUE(RunWindowUntil([&] { return shown.size() == 1; }));
+    EXPECT_EQ(shown.front(), QStringLiteral("Ошибка передачи"));
+}
+
+// Once the device is gone and both messages stand, ticks would only repeat
+// them: they rest, and staged work wakes them.
+TEST_F(Link, TicksRestOnAGoneDeviceUntilWorkIsStaged)
+{
+    Open(peer.Path());
+    ASSERT_EQ(Receive(peer, 34), pollFrame);
+    peer.HangUp();
+    ASSERT_TRUE(RunWindowUntil([&] { return !form.Timer1->isActive(); }, 8s)) << "the ticks rest";
+    EXPECT_EQ(form.lb_connect->text(), NoLink);
+    EXPECT_EQ(StatusText(), QStringLiteral("Ошибка передачи"));
+    EXPECT_TRUE(form.SpeedButton1->isChecked());
+
+    form.StatusBar1->setPanelText(0, QString());
+    SharedState.CommandFrame.fill(0);
+    SharedState.CommandFrame[0] = 0x88;
+    SharedState.CommandPending = 1;
+    // As the program's own message loop does: sleeping between events.
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (SharedState.CommandPending == 0)
+            loop.quit();
+    });
+    check.start(20);
+    QTimer::singleShot(3s, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_EQ(SharedState.CommandPending, 0) << "the command's tick came";
+    EXPECT_EQ(StatusText(), QStringLiteral("Ошибка передачи"));
+
+    ClickPortButton();
+    EXPECT_FALSE(form.Timer1->isActive());
+    InstrumentPeer deviceBack;
+    Open(deviceBack.Path());
+    EXPECT_TRUE(form.Timer1->isActive());
     EXPECT_EQ(Receive(deviceBack, 34), pollFrame);
 }
 
