@@ -1,5 +1,7 @@
 #include "grades/GradeTable.h"
 
+#include "protocol/CalibrationCommands.h"
+
 const GradeRowTexts& GradeTableHeader()
 {
     static const GradeRowTexts header{QStringLiteral("Номер"), QStringLiteral("Место отбора"),
@@ -18,9 +20,5 @@ QChar FilterGradeKey(int column, QChar key, const std::bitset<256>& numericKeys)
 {
     if (column <= GradeNameColumn)
         return key;
-    if (key == QLatin1Char(','))
-        key = QLatin1Char('.');
-    if (key.unicode() < numericKeys.size() && numericKeys.test(key.unicode()))
-        return key;
-    return QChar(0);
+    return FilterNumericKey(key, numericKeys);
 }
