@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <cstdio>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -89,10 +92,40 @@ bool SameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-// The first process with the device open, as far as /proc lets this user
-// see (other users' descriptors are hidden from all but the superuser).
+Holder HolderOf(const std::string& pid)
+{
+    std::string program;
+    std::getline(std::ifstream("/proc/" + pid + "/comm"), program);
+    return {program.empty() ? "?" : program, pid};
+}
+
+// The process holding the device's lock ("id: FLOCK ADVISORY WRITE pid
+// major:minor:inode start end", the numbers of the device node's file system
+// in hex): this program and its kind lock the port they open.
+std::optional<Holder> LockHolder(const struct stat& device)
+{
+    std::ifstream locks("/proc/locks");
+    for (std::string line; std::getline(locks, line);) {
+        std::istringstream fields(line);
+        std::string id, kind, mode, access, pid, where;
+        if (!(fields >> id >> kind >> mode >> access >> pid >> where) || kind != "FLOCK")
+            continue;
+        unsigned major = 0, minor = 0;
+        unsigned long long inode = 0;
+        if (std::sscanf(where.c_str(), "%x:%x:%llu", &major, &minor, &inode) == 3 && major == major(device.st_dev)
+            && minor == minor(device.st_dev) && inode == device.st_ino)
+            return HolderOf(pid);
+    }
+    return std::nullopt;
+}
+
+// The lock's holder, else the first process with the device open, as far as
+// /proc lets this user see (other users' descriptors are hidden from all but
+// the superuser).
 std::optional<Holder> FindHolder(const struct stat& device)
 {
+    if (std::optional<Holder> holder = LockHolder(device))
+        return holder;
     std::error_code error;
     for (fs::directory_iterator process("/proc", error), end; !error && process != end; process.increment(error)) {
         const std::string pid = process->path().filename().string();
@@ -104,9 +137,7 @@ std::optional<Holder> FindHolder(const struct stat& device)
             struct stat open {};
             if (::stat(fd->path().c_str(), &open) != 0 || !SameFile(open, device))
                 continue;
-            std::string program;
-            std::getline(std::ifstream(process->path() / "comm"), program);
-            return Holder{program.empty() ? "?" : program, pid};
+            return HolderOf(pid);
         }
     }
     return std::nullopt;

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,10 @@ public:
     {
         if (holder != nullptr)
             CloseHandle(holder);
+        if (child > 0) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        }
         fs::remove_all(folder);
         SharedState.PortHandle = nullptr;
     }
@@ -119,6 +124,30 @@ public:
         return terminal.Path();
     }
 
+    // Another process opens the port and holds it, while this one keeps the
+    // terminal open as well, as a simulator keeps its own end: the holder
+    // named is the one with the lock.
+    std::string TerminalHeldByChild()
+    {
+        int ready[2];
+        EXPECT_EQ(::pipe(ready), 0);
+        child = ::fork();
+        if (child == 0) {
+            const HANDLE held = CreateFileA(terminal.Path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                            OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
+            const char state = held == INVALID_HANDLE_VALUE ? 'n' : 'y';
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], &state, 1);
+            ::pause();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        char state = 0;
+        EXPECT_EQ(::read(ready[0], &state, 1), 1);
+        ::close(ready[0]);
+        EXPECT_EQ(state, 'y');
+        return terminal.Path();
+    }
+
     std::string PlainFile()
     {
         std::ofstream(folder / "readings.txt") << "W = 1.23\n";
@@ -134,6 +163,7 @@ public:
     fs::path folder;
     serial::testing::PseudoTerminal terminal;
     HANDLE holder = nullptr;
+    pid_t child = -1;
 };
 
 TEST_P(PortReasons, NameTheCauseAndTheRemedyOnOneLine)
@@ -174,6 +204,10 @@ INSTANTIATE_TEST_SUITE_P(
                        return std::vector<std::string>{"Порт " + t.terminal.Path() + " занят",
                                                        "(PID " + std::to_string(::getpid()) + ")",
                                                        "Закройте её"};
+                   }},
+        ReasonCase{"HeldByAProcessBesideOthersWithItOpen", [](PortReasons& t) { return t.TerminalHeldByChild(); },
+                   [](PortReasons& t) {
+                       return std::vector<std::string>{"(PID " + std::to_string(t.child) + ")"};
                    }},
         ReasonCase{"RegularFile", [](PortReasons& t) { return t.PlainFile(); },
                    [](PortReasons&) {
