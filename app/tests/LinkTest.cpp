@@ -1,7 +1,6 @@
 // The serial link end to end: the real window, the real serial layer on a
 // pseudo-terminal, and the instrument played by the test or by vlagomer-sim.
-#include "app/tests/InstrumentPeer.h"
-#include "app/tests/WindowTesting.h"
+#include "app/tests/LinkTesting.h"
 
 #include "link/HandOverRoutines.h"
 #include "link/ReadThread.h"
@@ -32,83 +31,9 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
-using Clock = std::chrono::steady_clock;
+using namespace linktesting;
 
 const QString NoLink = QString::fromUtf8(NoLinkText);
-
-void ResetExchangeState()
-{
-    SharedState.PollPhase = 0;
-    SharedState.LinkCounter = 5;
-    SharedState.CommandPending = 0;
-    SharedState.UploadActive = 0;
-    SharedState.DownloadActive = 0;
-    SharedState.RowCounter = 0;
-    SharedState.ExpectedReplyLength = 32;
-}
-
-Bytes StatusFrameOf(const sim::InstrumentState& state)
-{
-    const sim::StatusFrame frame = sim::BuildStatusFrame(state);
-    return Bytes(frame.begin(), frame.end());
-}
-
-// Waits for count bytes from the program while its window goes on running.
-Bytes Receive(InstrumentPeer& peer, std::size_t count, std::chrono::milliseconds timeout = 3s)
-{
-    Bytes bytes;
-    const auto deadline = Clock::now() + timeout;
-    while (bytes.size() < count && Clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        const Bytes more = peer.Read(count - bytes.size(), 2ms);
-        bytes.insert(bytes.end(), more.begin(), more.end());
-    }
-    return bytes;
-}
-
-void RunWindowFor(std::chrono::milliseconds duration)
-{
-    QTest::qWait(static_cast<int>(duration.count()));
-}
-
-template <class Condition>
-bool RunWindowUntil(Condition condition, std::chrono::milliseconds timeout = 5s)
-{
-    return QTest::qWaitFor(condition, static_cast<int>(timeout.count()));
-}
-
-class Link : public ShownWindow {
-protected:
-    void SetUp() override
-    {
-        ResetExchangeState();
-        ShownWindow::SetUp();
-        // Every reply handed to the window is counted and its bytes kept.
-        LinkHandOvers.HandleReply = [this] {
-            ++replies;
-            lastReply.assign(SharedState.RxBuffer.begin(), SharedState.RxBuffer.end());
-            form.HandleReply();
-        };
-    }
-
-    void Open(const std::string& portName)
-    {
-        form.ComboBox1->setCurrentText(QString::fromStdString(portName));
-        ASSERT_FALSE(form.SpeedButton1->isChecked());
-        form.SpeedButton1->click();
-    }
-
-    void ClickPortButton() { form.SpeedButton1->click(); }
-
-    QString StatusText() const { return form.StatusBar1->panelText(0); }
-
-    InstrumentPeer peer;
-    int replies = 0;
-    Bytes lastReply;
-    const Bytes pollFrame = Bytes(SharedState.PollFrame.begin(), SharedState.PollFrame.end());
-};
 
 TEST_F(Link, FirstFrameIsThePollHalfASecondAfterOpeningAndItsReplyIsShown)
 {
