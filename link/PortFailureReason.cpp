@@ -3,9 +3,9 @@
 #include "platform/WinSerial.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <cstdio>
 #include <optional>
 #include <sstream>
 #include <vector>
@@ -43,8 +43,8 @@ bool ProcessHasGroup(gid_t group)
     return std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
-// Whether the user database puts the user in the group: true while the
-// session that runs this program was started before they were added.
+// Whether the user database puts the user in the group. When it does and
+// this process is not in it, the session began before the user was added.
 bool UserIsListedIn(gid_t group)
 {
     const passwd* user = ::getpwuid(::geteuid());

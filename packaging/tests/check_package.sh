@@ -2,11 +2,13 @@
 # Builds the Debian package from a built tree and checks it: exactly the
 # programs, the menu entry, the icons and the AppStream data; the menu entry
 # and the AppStream data valid; dependencies taken from the linked libraries.
-# Usage: check_package.sh BUILD_DIR APP_ID
+# Usage: check_package.sh BUILD_DIR APP_ID PROGRAM...
 set -euo pipefail
 
 build=$1
 id=$2
+shift 2
+programs=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -23,12 +25,12 @@ debs=("$work"/out/vlagomer_*.deb)
 deb=${debs[0]}
 echo "built $(basename "$deb")"
 
-expected="./usr/bin/vlagomer
-./usr/bin/vlagomer-sim
+expected="$(printf './usr/bin/%s\n' "${programs[@]}")
 ./usr/share/applications/$id.desktop
 ./usr/share/icons/hicolor/128x128/apps/$id.png
 ./usr/share/icons/hicolor/32x32/apps/$id.png
 ./usr/share/metainfo/$id.metainfo.xml"
+expected=$(sort <<<"$expected")
 files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
 [ "$files" = "$expected" ] || fail "the package holds:
 $files
@@ -48,10 +50,13 @@ desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "deskto
 appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
 file "$root/usr/share/icons/hicolor/32x32/apps/$id.png" | grep -q '32 x 32' || fail "the 32 px icon is not 32 x 32"
 file "$root/usr/share/icons/hicolor/128x128/apps/$id.png" | grep -q '128 x 128' || fail "the large icon is not 128 x 128"
-for program in vlagomer vlagomer-sim; do
+for program in "${programs[@]}"; do
     file "$root/usr/bin/$program" | grep -q 'ELF.*, stripped' || fail "$program is not a stripped executable"
 done
-"$root/usr/bin/vlagomer-sim" --help >/dev/null || fail "the packaged vlagomer-sim does not run"
+for program in "${programs[@]}"; do
+    [ "$program" = vlagomer ] && continue
+    "$root/usr/bin/$program" --help >/dev/null || fail "the packaged $program does not run"
+done
 # What the menu entry starts: the window comes up and stays until it is ended.
 status=0
 QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$id.desktop")" \
