@@ -6,6 +6,7 @@
 #include "state/SharedState.h"
 #include "app/SortsFolder.h"
 #include "app/WindowFonts.h"
+#include "platform/controls/DropDownComboBox.h"
 #include "grades/GradeTable.h"
 
 #include <QApplication>
@@ -292,7 +293,9 @@ void TForm1::buildIndicationPage()
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Image1->setPixmap(QPixmap::fromImage(InstrumentPicture()));
 
-    ComboBox1 = Named(new QComboBox(page), "ComboBox1", {880, 376, 265, 45});
+    auto* portList = Named(new DropDownComboBox(page), "ComboBox1", {880, 376, 265, 45});
+    connect(portList, &DropDownComboBox::AboutToDropDown, this, [this] { RunHandler([this] { RefreshPortList(); }); });
+    ComboBox1 = portList;
     ComboBox1->setEditable(true);
     ComboBox1->setFont(SansFont(32, true));
     SetColour(ComboBox1, QPalette::Text, Blue);

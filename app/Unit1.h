@@ -10,8 +10,11 @@
 #include "platform/controls/StringGrid.h"
 #include "platform/controls/TextList.h"
 
+#include "platform/WinTypes.h"
+
 #include <QWidget>
 
+#include <filesystem>
 #include <memory>
 
 class QCheckBox;
@@ -115,6 +118,10 @@ public:
 
     // Port control and exchange.
     void SpeedButton1Click(QObject* Sender);
+    // ComboBox1's list: its own items, then the serial devices found under
+    // PortDiscoveryRoot; run each time the list drops down.
+    void RefreshPortList();
+    std::filesystem::path PortDiscoveryRoot = "/";
     void Timer1Timer(QObject* Sender);
     // Run on this thread by the receive worker after each read and by a send
     // worker after its write.
@@ -181,6 +188,7 @@ private:
     void buildServicePanels();
     void bindHandlers();
     void InstallLinkHandOvers();
+    void ExplainPortFailure(DWORD error);
     void EndLink();
     // Restarts ticks that rested on a gone device once work has been staged.
     void WakeRestingExchange();

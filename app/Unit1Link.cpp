@@ -12,6 +12,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -20,12 +21,15 @@ void TForm1::SpeedButton1Click(QObject*)
 {
     if (SpeedButton1->isChecked()) {
         const QString failure = OpenPort(ComboBox1->currentText());
+        const DWORD openError = GetLastError();
         if (SharedState.PortHandle == INVALID_HANDLE_VALUE)
             SpeedButton1->setChecked(false);
         if (!SharedState.PortOpenOk) {
             StatusBar1->setPanelText(0, failure);
+            ExplainPortFailure(openError);
             return;
         }
+        StatusBar1->panel(0)->setToolTip(QString());
         ComboBox1->setEnabled(false);
         ComboBox2->setEnabled(false);
         for (QWidget* control : {static_cast<QWidget*>(Button1), static_cast<QWidget*>(CheckBox1),
@@ -38,6 +42,7 @@ void TForm1::SpeedButton1Click(QObject*)
         ClosePort();
         SpeedButton1->setText(QStringLiteral("Открыть порт"));
         StatusBar1->setPanelText(0, QString());
+        StatusBar1->panel(0)->setToolTip(QString());
         ComboBox1->setEnabled(true);
         btInpA->setEnabled(false);
         btInpAll->setEnabled(false);

@@ -25,19 +25,37 @@ double AboveZero(std::uint16_t reading, std::uint16_t zero)
 
 } // namespace
 
+StatusValues StatusValuesOf(const StatusFields& f)
+{
+    StatusValues v;
+    v.A = Coefficient(f.A);
+    v.B = Coefficient(f.B);
+    v.C = Coefficient(f.C);
+    v.Kt = Coefficient(f.Kt);
+    v.Wmax = Thousandths(f.Wmax);
+    v.Ub = Thousandths(f.Ub);
+    v.Dt = (double(f.Dt) - 500.0) / 10.0;
+    v.Temperature = double(f.T) * 415.0 / 65536.0 - 273.0 + v.Dt;
+    v.W = Thousandths(f.W);
+    v.GradeNumber = int(f.GradeNumber) + 1;
+    v.GradeCount = int(f.GradeCount) + 1;
+    return v;
+}
+
 StatusTexts FormatStatusFields(const StatusFields& f)
 {
+    const StatusValues v = StatusValuesOf(f);
     StatusTexts t;
-    t.CoefA = Format("#0.0##", Coefficient(f.A));
-    t.CoefB = Format("#0.0##", Coefficient(f.B));
-    t.CoefC = Format("#0.0##", Coefficient(f.C));
-    t.Kt = Format("#0.0##", Coefficient(f.Kt));
-    t.Wmax = Format("#0.0##", Thousandths(f.Wmax));
-    t.Ub = Format("#0.0##", Thousandths(f.Ub));
-    t.GradeNumber = QString::number(int(f.GradeNumber) + 1);
-    t.GradeCount = QString::number(int(f.GradeCount) + 1);
-    t.TempCorrection = (double(f.Dt) - 500.0) / 10.0;
-    t.Dt = Format("#0.0##", t.TempCorrection);
+    t.CoefA = Format("#0.0##", v.A);
+    t.CoefB = Format("#0.0##", v.B);
+    t.CoefC = Format("#0.0##", v.C);
+    t.Kt = Format("#0.0##", v.Kt);
+    t.Wmax = Format("#0.0##", v.Wmax);
+    t.Ub = Format("#0.0##", v.Ub);
+    t.GradeNumber = QString::number(v.GradeNumber);
+    t.GradeCount = QString::number(v.GradeCount);
+    t.TempCorrection = v.Dt;
+    t.Dt = Format("#0.0##", v.Dt);
     t.U1_Z = Format("#####0", f.U1_Z);
     t.U2_Z = Format("#####0", f.U2_Z);
     t.N1 = Format("#####0", f.N1);
@@ -45,8 +63,8 @@ StatusTexts FormatStatusFields(const StatusFields& f)
     t.N2 = Format("#####0", f.N2);
     t.U2 = Format("###0.0", AboveZero(f.N2, f.U2_Z));
     t.N3 = Format("#####0", f.N3);
-    t.Temper = Format("#####0.0", double(f.T) * 415.0 / 65536.0 - 273.0 + t.TempCorrection);
-    t.Wl = QStringLiteral("W = ") + Format("#####0.00", Thousandths(f.W)) + QStringLiteral("% об.");
+    t.Temper = Format("#####0.0", v.Temperature);
+    t.Wl = QStringLiteral("W = ") + Format("#####0.00", v.W) + QStringLiteral("% об.");
     t.AccessCode = f.K;
     t.K = Format("#####0", f.K);
     return t;

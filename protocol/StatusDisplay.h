@@ -20,6 +20,18 @@ struct StatusTexts {
     QString K;
 };
 
+// The quantities a status frame carries, in the instrument's units.
+struct StatusValues {
+    double A, B, C, Kt; // coefficients
+    double Wmax, Ub;
+    double Dt;          // temperature correction, degrees
+    double Temperature; // degrees, corrected by Dt
+    double W;           // water, percent by volume
+    int GradeNumber;    // of the grade in use, counted from 1
+    int GradeCount;     // grades stored
+};
+StatusValues StatusValuesOf(const StatusFields& fields);
+
 StatusTexts FormatStatusFields(const StatusFields& fields);
 
 // The first 32 bytes of `frame` as a status frame.

@@ -192,21 +192,25 @@ def drop(x, y, cx, cy, r, tip):
     return tip <= y < cy and abs(x - cx) <= (y - tip) * r / (cy - tip)
 
 
-def icon():
-    size = 32
+def icon(size=32):
+    """Drawn on a 32-unit grid; a larger size draws the same shapes finer."""
+    scale = size / 32
     rows = [[CLEAR] * size for _ in range(size)]
-    oil = [[drop(x + 0.5, y + 0.5, 16.0, 20.0, 10.5, 1.0) for x in range(size)] for y in range(size)]
+    oil = [[drop((x + 0.5) / scale, (y + 0.5) / scale, 16.0, 20.0, 10.5, 1.0) for x in range(size)]
+           for y in range(size)]
+    edge = max(1, round(scale))
     for y in range(size):
         for x in range(size):
             if not oil[y][x]:
                 continue
+            u, v = (x + 0.5) / scale, (y + 0.5) / scale
             border = any(not (0 <= y + dy < size and 0 <= x + dx < size and oil[y + dy][x + dx])
-                         for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
+                         for dx, dy in ((edge, 0), (-edge, 0), (0, edge), (0, -edge)))
             if border:
                 rows[y][x] = BLACK
-            elif drop(x + 0.5, y + 0.5, 18.5, 22.5, 4.8, 13.0):
-                rows[y][x] = AQUA if math.hypot(x - 16.5, y - 21.5) < 1.6 else BLUE
-            elif math.hypot(x - 10.5, y - 16.5) < 2.2:
+            elif drop(u, v, 18.5, 22.5, 4.8, 13.0):
+                rows[y][x] = AQUA if math.hypot(u - 17.0, v - 22.0) < 1.6 else BLUE
+            elif math.hypot(u - 11.0, v - 17.0) < 2.2:
                 rows[y][x] = OLIVE
             else:
                 rows[y][x] = MAROON
@@ -347,6 +351,7 @@ def main():
         write_png(name + ".png", picture)
         write_png(name + "-disabled.png", greyed(picture))
     write_png("icon.png", icon())
+    write_png("icon-128.png", icon(128))  # for the desktop's menus and software centres
     write_jpeg("Image1.jpg", *instrument())
 
 

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include <QToolButton>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -303,6 +305,7 @@ TEST_F(Link, PortInUseIsNotOpened)
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     Open(peer.Path());
     EXPECT_EQ(StatusText(), QStringLiteral("Не удалось открыть порт"));
+    EXPECT_TRUE(form.StatusBar1->panel(0)->toolTip().contains(QStringLiteral("(PID %1)").arg(::getpid())));
     EXPECT_FALSE(form.SpeedButton1->isChecked());
     EXPECT_FALSE(form.Timer1->isActive());
     EXPECT_EQ(SharedState.PortHandle, INVALID_HANDLE_VALUE);
@@ -314,6 +317,7 @@ struct FailingPort {
     std::function<std::string(const QTemporaryDir&)> name;
     const char* message;
     bool buttonStaysPressed;
+    const char* reason;
 };
 
 class FailingPorts : public ShownWindow, public ::testing::WithParamInterface<FailingPort> {
@@ -335,8 +339,14 @@ TEST_P(FailingPorts, ShowTheirMessageAndStartNothing)
 
     const bool loadEnabled = form.sbtLoad->isEnabled();
     form.ComboBox1->setCurrentText(QString::fromStdString(GetParam().name(folder)));
+    ::testing::internal::CaptureStderr();
     form.SpeedButton1->click();
+    const std::string errorOutput = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(form.StatusBar1->panelText(0), QString::fromUtf8(GetParam().message));
+    // The reason and its remedy: in the panel's tooltip and one line on standard error.
+    const QString reason = form.StatusBar1->panel(0)->toolTip();
+    EXPECT_TRUE(reason.contains(QString::fromUtf8(GetParam().reason))) << reason.toStdString();
+    EXPECT_EQ(errorOutput, "vlagomer: " + reason.toStdString() + "\n");
     EXPECT_EQ(form.SpeedButton1->isChecked(), GetParam().buttonStaysPressed);
     EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Открыть порт"));
     EXPECT_FALSE(form.Timer1->isActive());
@@ -349,6 +359,7 @@ TEST_P(FailingPorts, ShowTheirMessageAndStartNothing)
         form.SpeedButton1->click();
         EXPECT_FALSE(form.SpeedButton1->isChecked());
         EXPECT_EQ(form.StatusBar1->panelText(0), QString());
+        EXPECT_EQ(form.StatusBar1->panel(0)->toolTip(), QString());
         EXPECT_EQ(SharedState.PortHandle, nullptr);
     }
 }
@@ -359,14 +370,16 @@ const char* const CannotReadSettings = "Не удалось считать DCB";
 INSTANTIATE_TEST_SUITE_P(
     Names, FailingPorts,
     ::testing::Values(
-        FailingPort{"Empty", [](const QTemporaryDir&) { return std::string(); }, CannotOpen, false},
+        FailingPort{"Empty", [](const QTemporaryDir&) { return std::string(); }, CannotOpen, false,
+                    "Имя порта не задано"},
         FailingPort{"NoSuchDevice", [](const QTemporaryDir& d) { return d.filePath("COM1").toStdString(); },
-                    CannotOpen, false},
-        FailingPort{"Directory", [](const QTemporaryDir& d) { return d.path().toStdString(); }, CannotOpen, false},
+                    CannotOpen, false, "адаптер не подключён"},
+        FailingPort{"Directory", [](const QTemporaryDir& d) { return d.path().toStdString(); }, CannotOpen, false,
+                    "не последовательный порт (это каталог)"},
         FailingPort{"RegularFile", [](const QTemporaryDir& d) { return d.filePath("plain").toStdString(); },
-                    CannotReadSettings, true},
+                    CannotReadSettings, true, "не последовательный порт (это обычный файл)"},
         FailingPort{"DevNull", [](const QTemporaryDir&) { return std::string("/dev/null"); },
-                    CannotReadSettings, true}),
+                    CannotReadSettings, true, "/dev/null — не последовательный порт."}),
     [](const ::testing::TestParamInfo<FailingPort>& info) { return std::string(info.param.label); });
 
 // The name goes to the system unchanged: started in a folder holding a COM1

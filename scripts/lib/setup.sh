@@ -10,6 +10,8 @@ VLAGOMER_PACKAGES=(
     libgtest-dev
     fonts-paratype fonts-liberation fonts-roboto
     locales
+    # the Debian package and its checks
+    desktop-file-utils appstream dpkg-dev file
 )
 
 as_root() {

@@ -1,0 +1,27 @@
+#pragma once
+// The command line of vlagomer-cli: one command, its port and its options.
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+enum class CliAction { Ports, Read, Write, Watch };
+
+struct CliCommand {
+    CliAction Action = CliAction::Ports;
+    std::string Port;
+    std::string File;    // read: -o FILE (empty: standard output); write: the grade list to send
+    int AccessCode = 0;  // write: --code N
+    std::string CsvFile; // watch: --csv FILE ("-": standard output)
+    std::optional<double> Seconds; // watch: --seconds N; without it, until interrupted
+};
+
+struct ParsedCli {
+    std::optional<CliCommand> Command; // set when there is work to do
+    std::string Help;                  // set when help was asked for: print it, succeed
+    std::string Error;                 // set on bad usage: one line, naming the fault
+};
+
+// The arguments after the program name. Options take "--name value" or
+// "--name=value"; "-o FILE" for read.
+ParsedCli ParseCli(std::span<const std::string_view> arguments);

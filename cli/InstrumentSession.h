@@ -1,0 +1,59 @@
+#pragma once
+// A conversation with the instrument without a window, on the window's own
+// link and protocol code: the port opened and configured by the port
+// control, the 250 ms exchange tick, every reply handed to this thread by the
+// receive worker. One session at a time, on the thread that runs the
+// QCoreApplication.
+#include "protocol/ExchangeScheduler.h"
+#include "protocol/Frames.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+class InstrumentSession {
+public:
+    // The transfer steps the work tick runs while a transfer flag is set.
+    explicit InstrumentSession(TransferSteps steps = {});
+    ~InstrumentSession(); // closes the port and waits for the workers
+    InstrumentSession(const InstrumentSession&) = delete;
+    InstrumentSession& operator=(const InstrumentSession&) = delete;
+
+    // Opens the port; on failure, one line naming the cause.
+    std::optional<std::string> Open(const std::string& port);
+
+    // Run on this thread: every status frame (after the shared state has
+    // taken its access code), every grade reply, every frame written.
+    std::function<void(const StatusFields&)> OnStatus;
+    std::function<void(std::span<const std::uint8_t, GradeReplyLength>)> OnGradeReply;
+    std::function<void()> OnFrameWritten;
+
+    // Runs the exchange until Finish or Fail; a time limit that passes ends
+    // it as Finish does. Ctrl+C or a termination request ends it with
+    // `interrupted` as the failure, or as Finish when that is empty. The
+    // failure comes back, or nothing on success. Fails on its own when the
+    // instrument has not answered for 3 s or a frame could not be written.
+    std::optional<std::string> Run(std::optional<std::chrono::milliseconds> limit, const std::string& interrupted);
+    void Finish();
+    void Fail(const std::string& message);
+
+private:
+    template <class Body>
+    void Guarded(Body&& body);
+    void HandleReply();
+    void TakeReply();
+    void ShowSendResult();
+    void Tick();
+    void End(std::optional<std::string> failure);
+
+    TransferSteps steps_;
+    std::function<void()> quit_;
+    std::string interrupted_;
+    std::optional<std::string> failure_;
+    bool ended_ = false;
+};
+
+inline const char* const NoAnswerText = "no answer from the instrument";

@@ -1,0 +1,40 @@
+#include "cli/ProgressBar.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <unistd.h>
+
+std::string ProgressBarText(int done, int total)
+{
+    const std::string count = std::to_string(done);
+    if (total <= 0)
+        return count + " rows";
+    constexpr int Width = 30;
+    const int filled = std::clamp(done * Width / total, 0, Width);
+    return "[" + std::string(static_cast<std::size_t>(filled), '#')
+           + std::string(static_cast<std::size_t>(Width - filled), ' ') + "] " + count + "/" + std::to_string(total)
+           + " rows";
+}
+
+ProgressBar::ProgressBar() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+
+ProgressBar::~ProgressBar()
+{
+    End();
+}
+
+void ProgressBar::End()
+{
+    if (drawn_)
+        std::fputs("\n", stderr);
+    drawn_ = false;
+}
+
+void ProgressBar::Show(int done, int total)
+{
+    if (!terminal_)
+        return;
+    // Clears what a longer text before it left on the line.
+    std::fprintf(stderr, "\r%s\033[K", ProgressBarText(done, total).c_str());
+    drawn_ = true;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// A progress bar on standard error, redrawn in place, shown only when
+// standard error is a terminal: a script's log gets no control characters.
+#include <string>
+
+// "[##########          ] 12/31 rows"; with total 0, "12 rows".
+std::string ProgressBarText(int done, int total);
+
+class ProgressBar {
+public:
+    ProgressBar();
+    ~ProgressBar(); // ends the bar's line
+
+    void Show(int done, int total);
+    // Ends the bar's line if one was drawn, before other text goes out.
+    void End();
+
+private:
+    bool terminal_;
+    bool drawn_ = false;
+};

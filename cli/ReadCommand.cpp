@@ -1,0 +1,56 @@
+// vlagomer-cli read: the instrument's grade table into a grade list file, the
+// same bytes the window saves.
+#include "cli/Commands.h"
+
+#include "cli/InstrumentSession.h"
+#include "cli/ProgressBar.h"
+#include "cli/TableRows.h"
+#include "grades/GradeListFile.h"
+#include "state/SharedState.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cstdio>
+
+int ReadGradeTable(const CliCommand& command)
+{
+    TableRows table;
+    GradeTransfer transfer(table);
+    InstrumentSession session({[&] { transfer.UploadStep(); }, [&] { transfer.DownloadStep(); }});
+    if (const std::optional<std::string> error = session.Open(command.Port))
+        return Failure(*error);
+
+    ProgressBar progress;
+    int stored = 0; // as the latest status frame tells; 0 until one has come
+    session.OnStatus = [&](const StatusFields& fields) {
+        stored = std::min(int(fields.GradeCount) + 1, TransferRowCount);
+    };
+    session.OnGradeReply = [&](std::span<const std::uint8_t, GradeReplyLength> reply) {
+        transfer.HandleGradeReply(reply);
+        if (!SharedState.DownloadActive) {
+            session.Finish();
+            return;
+        }
+        progress.Show(SharedState.RowCounter, std::max(stored, SharedState.RowCounter));
+    };
+    const TransferStart start = transfer.StartDownload();
+    if (start.Result != TransferStart::Started)
+        return Failure(start.Message.toStdString());
+    const std::optional<std::string> failure = session.Run(std::nullopt, "interrupted: the grade table was not read");
+    progress.End();
+    if (failure)
+        return Failure(*failure);
+
+    const std::vector<GradeRecord> rows = table.NamedRows();
+    if (rows.empty())
+        return Failure("the instrument holds no grades: nothing written");
+    if (command.File.empty()) {
+        const std::string bytes = EncodeGradeList(rows).Bytes;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+            return Failure("cannot write the grade table to standard output");
+        return ExitSuccess;
+    }
+    SaveGradeList(WithGradeListExtension(QFile::decodeName(QByteArray::fromStdString(command.File))), rows);
+    return ExitSuccess;
+}

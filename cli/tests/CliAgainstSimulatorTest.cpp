@@ -1,0 +1,280 @@
+// vlagomer-cli as a user runs it, against vlagomer-sim on a pseudo-terminal.
+#include "cli/tests/CliProcess.h"
+
+#include "grades/GradeListFile.h"
+#include "link/PortDiscovery.h"
+#include "sim/testing/SimulatorProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using sim::testing::SimulatorProcess;
+
+namespace {
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// A temporary folder, removed with everything in it.
+class TemporaryFolder {
+public:
+    fs::path Path() const { return folder_.path().toStdString(); }
+
+private:
+    QTemporaryDir folder_;
+};
+
+// The simulator's steady readings, as the CSV carries them.
+const std::regex SteadyCsvRow(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d),1\.200,20\.0,1,1\.000,0\.420,0\.500,0\.000,2\.000,6\.800)");
+
+TEST(CliWatch, WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven)
+{
+    SimulatorProcess simulator({"--steady"});
+    TemporaryFolder folder;
+    const fs::path csv = folder.Path() / "readings.csv";
+    const CliResult run = RunCli({"watch", simulator.Path(), "--csv", csv.string(), "--seconds", "2"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+    EXPECT_GE(run.Elapsed, 2s);
+    EXPECT_LT(run.Elapsed, 20s);
+
+    std::ifstream file(csv);
+    const std::vector<std::string> rows = Lines(std::string(std::istreambuf_iterator<char>(file), {}));
+    ASSERT_GE(rows.size(), 3u) << "a header and a row for each of at least two polls";
+    EXPECT_EQ(rows[0], "time,W,temperature,grade,A,B,C,Kt,Wmax,Ub");
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        EXPECT_TRUE(std::regex_match(rows[i], SteadyCsvRow)) << rows[i];
+        EXPECT_TRUE(QDateTime::fromString(QString::fromStdString(rows[i].substr(0, rows[i].find(','))),
+                                          Qt::ISODateWithMs)
+                        .isValid())
+            << rows[i];
+    }
+    // The same readings as plain lines for a person.
+    const std::vector<std::string> lines = Lines(run.Out);
+    EXPECT_EQ(lines.size(), rows.size() - 1);
+    for (const std::string& line : lines)
+        EXPECT_NE(line.find("  W 1.200 %  t 20.0 °C  grade 1  A 1.000  B 0.420  C 0.500  Kt 0.000  Wmax 2.000  Ub 6.800"),
+                  std::string::npos)
+            << line;
+}
+
+TEST(CliWatch, CsvToStandardOutputReplacesThePlainLines)
+{
+    SimulatorProcess simulator({"--steady"});
+    const CliResult run = RunCli({"watch", simulator.Path(), "--csv=-", "--seconds=1.5"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_GE(lines.size(), 2u) << run.Out;
+    EXPECT_EQ(lines[0], "time,W,temperature,grade,A,B,C,Kt,Wmax,Ub");
+    EXPECT_TRUE(std::regex_match(lines[1], SteadyCsvRow)) << lines[1];
+}
+
+TEST(CliWatch, CtrlCEndsItWell)
+{
+    SimulatorProcess simulator({"--steady"});
+    CliProcess watch({"watch", simulator.Path()});
+    ASSERT_TRUE(watch.WaitForOutput("Ub 6.800\n", 20s));
+    watch.Signal(SIGINT);
+    const CliResult run = watch.Wait(20s);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "");
+}
+
+TEST(CliWatch, AnAdapterUnpluggedEndsItWithOneLine)
+{
+    SimulatorProcess simulator({"--steady", "--hangup-after", "1"});
+    const CliResult run = RunCli({"watch", simulator.Path()}, 30s);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "vlagomer-cli: writing to the port failed; the adapter may have been unplugged\n");
+}
+
+// Every command that talks to the instrument gives up the same way.
+class SilentInstrument : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(SilentInstrument, FailsWithinAFewSecondsNamingTheCause)
+{
+    SimulatorProcess simulator({"--silent"});
+    TemporaryFolder folder;
+    std::ofstream(folder.Path() / "oils.lbr", std::ios::binary) << "N;1.000;0.420;0.500;\r\n";
+    std::vector<std::string> arguments = GetParam();
+    for (std::string& argument : arguments) {
+        if (argument == "PORT")
+            argument = simulator.Path();
+        else if (argument == "FILE")
+            argument = (folder.Path() / "oils.lbr").string();
+    }
+    const CliResult run = RunCli(arguments);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "vlagomer-cli: no answer from the instrument\n");
+    EXPECT_EQ(run.Out, "");
+    EXPECT_GE(run.Elapsed, 2500ms);
+    EXPECT_LT(run.Elapsed, 15s);
+}
+
+INSTANTIATE_TEST_SUITE_P(Commands, SilentInstrument,
+                         ::testing::Values(std::vector<std::string>{"watch", "PORT"},
+                                           std::vector<std::string>{"read", "PORT"},
+                                           std::vector<std::string>{"write", "PORT", "FILE", "--code", "1234"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) { return info.param[0]; });
+
+std::string FileBytes(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+std::vector<GradeRecord> Rows(const std::string& bytes)
+{
+    return ParseGradeList(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// What the instrument holds, as read by the command line: names without the
+// blanks that pad them to 16 characters, and the coefficients.
+std::vector<std::string> Table(const std::string& port)
+{
+    const CliResult run = RunCli({"read", port});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    std::vector<std::string> rows;
+    for (const GradeRecord& row : Rows(run.Out))
+        rows.push_back((row.Name.trimmed() + ";" + row.A + ";" + row.B + ";" + row.C).toStdString());
+    return rows;
+}
+
+const std::vector<std::string> StartingTable = {
+    "Самотлор;1.000;0.420;0.500",  "Ромашкино;0.985;0.433;0.512", "Приобское;1.020;0.398;0.487",
+    "Ванкор;0.970;0.451;0.530",    "Усинск;1.045;0.410;0.495",
+};
+
+TEST(CliRead, WritesTheTableAsTheWindowSavesIt)
+{
+    SimulatorProcess simulator({"--steady"});
+    const CliResult run = RunCli({"read", simulator.Path()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Err, "") << "no progress bar when standard error is not a terminal";
+    EXPECT_EQ(Table(simulator.Path()), StartingTable);
+    // Code page 1251 and CR LF, by the window's own writer.
+    EXPECT_EQ(run.Out.substr(0, 2), "\xD1\xE0") << "«Са» in code page 1251";
+    EXPECT_EQ(run.Out.substr(run.Out.size() - 2), "\r\n");
+    EXPECT_EQ(EncodeGradeList(Rows(run.Out)).Bytes, run.Out);
+
+    TemporaryFolder folder;
+    const CliResult toFile = RunCli({"read", simulator.Path(), "-o", (folder.Path() / "oils").string()});
+    EXPECT_EQ(toFile.ExitCode, 0) << toFile.Err;
+    EXPECT_EQ(toFile.Out, "");
+    EXPECT_EQ(FileBytes(folder.Path() / "oils.lbr"), run.Out) << "\".lbr\" added as the window adds it";
+}
+
+TEST(CliRead, AnEmptyTableWritesNothing)
+{
+    SimulatorProcess simulator({"--steady", "--empty-table"});
+    TemporaryFolder folder;
+    const CliResult run = RunCli({"read", simulator.Path(), "-o", (folder.Path() / "oils.lbr").string()});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "vlagomer-cli: the instrument holds no grades: nothing written\n");
+    EXPECT_FALSE(fs::exists(folder.Path() / "oils.lbr"));
+}
+
+class CliWrite : public ::testing::Test {
+protected:
+    fs::path File(const std::string& utf8Lines)
+    {
+        const fs::path path = folder.Path() / "upload.lbr";
+        QStringList lines = QString::fromStdString(utf8Lines).split(QLatin1Char('\n'));
+        std::ofstream(path, std::ios::binary) << EncodeGradeListLines(lines).Bytes;
+        return path;
+    }
+
+    SimulatorProcess simulator{{"--steady", "--code", "4321"}};
+    TemporaryFolder folder;
+};
+
+TEST_F(CliWrite, UploadsTheFileAndItReadsBack)
+{
+    const fs::path file = File("Тест-1;1.250;0.300;-0.125;\nКонденсат;0.9;0.41;0.5;");
+    const CliResult run = RunCli({"write", simulator.Path(), file.string(), "--code", "4321"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(run.Out, "2 grades written into the instrument\n");
+    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(Table(simulator.Path()),
+              (std::vector<std::string>{"Тест-1;1.250;0.300;-0.125", "Конденсат;0.900;0.410;0.500"}));
+}
+
+TEST_F(CliWrite, RefusesAWrongCodeAndSendsNothing)
+{
+    const fs::path file = File("Тест-1;1.250;0.300;-0.125;");
+    const CliResult run = RunCli({"write", simulator.Path(), file.string(), "--code", "1234"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "vlagomer-cli: access code 1234 is not the instrument's: nothing sent\n");
+    EXPECT_EQ(Table(simulator.Path()), StartingTable);
+}
+
+TEST_F(CliWrite, RefusesACoefficientThatIsNotANumberBeforeOpeningThePort)
+{
+    const fs::path file = File("Тест-1;1.250;0.300;-0.125;\nТест-2;1,5;0.3;0.1;");
+    const CliResult run = RunCli({"write", simulator.Path(), file.string(), "--code", "4321"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "vlagomer-cli: row 2 (Тест-2): coefficient A '1,5' is not a number: nothing sent\n");
+    EXPECT_EQ(Table(simulator.Path()), StartingTable);
+}
+
+TEST_F(CliWrite, AFileThatCannotBeReadIsNamed)
+{
+    const std::string missing = (folder.Path() / "missing.lbr").string();
+    const CliResult run = RunCli({"write", simulator.Path(), missing, "--code", "4321"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+    EXPECT_NE(run.Err.find(missing), std::string::npos) << run.Err;
+}
+
+TEST(CliPort, ThatWillNotOpenIsNamedWithItsReason)
+{
+    TemporaryFolder folder;
+    const std::string port = (folder.Path() / "ttyUSB0").string();
+    const CliResult run = RunCli({"watch", port});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+    EXPECT_EQ(run.Err.rfind("vlagomer-cli: cannot open " + port + ": Устройства " + port + " нет", 0), 0u) << run.Err;
+}
+
+TEST(CliPorts, ListsTheDevicesThePortListOffers)
+{
+    const CliResult run = RunCli({"ports"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    std::string expected;
+    for (const SerialDevice& device : DiscoverSerialDevices())
+        expected += device.Path + (device.Target.empty() ? "" : "  -> " + device.Target) + "\n";
+    EXPECT_EQ(run.Out, expected);
+}
+
+TEST(CliUsage, BadUsageIsOneLineAndStatusTwo)
+{
+    const CliResult run = RunCli({"write", "/dev/ttyUSB0", "oils.lbr", "--code", "abc"});
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
+    EXPECT_EQ(run.Out, "");
+
+    const CliResult help = RunCli({"watch", "--help"});
+    EXPECT_EQ(help.ExitCode, 0);
+    EXPECT_EQ(help.Out.rfind("Usage: vlagomer-cli watch PORT", 0), 0u) << help.Out;
+}
+
+} // namespace

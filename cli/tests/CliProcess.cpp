@@ -1,0 +1,121 @@
+#include "cli/tests/CliProcess.h"
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+using Clock = std::chrono::steady_clock;
+
+CliProcess::CliProcess(const std::vector<std::string>& arguments)
+{
+    int out[2], err[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+        throw std::runtime_error("cannot make pipes");
+    std::vector<std::string> words{VLAGOMER_CLI_EXECUTABLE};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
+    started_ = Clock::now();
+    const int error = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    ::close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+    if (error != 0) {
+        pid_ = -1;
+        throw std::runtime_error("cannot start " + words[0]);
+    }
+}
+
+CliProcess::~CliProcess()
+{
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    for (int fd : {out_, err_}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+// Reads what both pipes offer until they are closed, the deadline passes or
+// standard output holds the awaited text. True when the text is there.
+bool CliProcess::Collect(Clock::time_point deadline, const std::string* untilOut)
+{
+    while (out_ >= 0 || err_ >= 0) {
+        if (untilOut != nullptr && result_.Out.find(*untilOut) != std::string::npos)
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd watch[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
+        if (::poll(watch, 2, static_cast<int>(left.count())) <= 0)
+            continue;
+        for (int i = 0; i < 2; ++i) {
+            if (watch[i].revents == 0)
+                continue;
+            int& fd = i == 0 ? out_ : err_;
+            char chunk[4096];
+            const ssize_t count = ::read(fd, chunk, sizeof chunk);
+            if (count > 0) {
+                (i == 0 ? result_.Out : result_.Err).append(chunk, static_cast<std::size_t>(count));
+            } else {
+                ::close(fd);
+                fd = -1;
+            }
+        }
+    }
+    return untilOut != nullptr && result_.Out.find(*untilOut) != std::string::npos;
+}
+
+bool CliProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds timeout)
+{
+    return Collect(Clock::now() + timeout, &text);
+}
+
+void CliProcess::Signal(int signal)
+{
+    if (pid_ > 0)
+        ::kill(pid_, signal);
+}
+
+CliResult CliProcess::Wait(std::chrono::milliseconds timeout)
+{
+    const auto deadline = Clock::now() + timeout;
+    Collect(deadline, nullptr);
+    while (pid_ > 0) {
+        int status = 0;
+        const pid_t ended = ::waitpid(pid_, &status, WNOHANG);
+        if (ended == pid_) {
+            result_.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            result_.Elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_);
+            pid_ = -1;
+            break;
+        }
+        if (Clock::now() >= deadline)
+            break;
+        ::usleep(10'000);
+    }
+    return result_;
+}
+
+CliResult RunCli(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout)
+{
+    CliProcess process(arguments);
+    return process.Wait(timeout);
+}

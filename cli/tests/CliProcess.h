@@ -1,0 +1,39 @@
+#pragma once
+// The built vlagomer-cli run as a child process, its output and exit status
+// collected.
+#include <chrono>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+struct CliResult {
+    int ExitCode = -1; // 128 + signal when killed; -1 when it did not end in time
+    std::string Out, Err;
+    std::chrono::milliseconds Elapsed{};
+};
+
+class CliProcess {
+public:
+    explicit CliProcess(const std::vector<std::string>& arguments);
+    ~CliProcess(); // kills it if it still runs
+    CliProcess(const CliProcess&) = delete;
+    CliProcess& operator=(const CliProcess&) = delete;
+
+    // Collects output until standard output holds `text` or the time is up.
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds timeout);
+    void Signal(int signal);
+    // Collects output until the process ends or the time is up.
+    CliResult Wait(std::chrono::milliseconds timeout);
+
+private:
+    bool Collect(std::chrono::steady_clock::time_point deadline, const std::string* untilOut);
+
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    std::chrono::steady_clock::time_point started_;
+    CliResult result_;
+};
+
+CliResult RunCli(const std::vector<std::string>& arguments,
+                 std::chrono::milliseconds timeout = std::chrono::seconds(90));

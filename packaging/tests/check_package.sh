@@ -1,0 +1,65 @@
+#!/bin/bash
+# Builds the Debian package from a built tree and checks it: exactly the
+# programs, the menu entry, the icons and the AppStream data; the menu entry
+# and the AppStream data valid; dependencies taken from the linked libraries.
+# Usage: check_package.sh BUILD_DIR APP_ID PROGRAM...
+set -euo pipefail
+
+build=$1
+id=$2
+shift 2
+programs=("$@")
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+cpack --config "$build/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 \
+    || { cat "$work/cpack.log" >&2; fail "cpack could not build the package"; }
+shopt -s nullglob
+debs=("$work"/out/vlagomer_*.deb)
+[ ${#debs[@]} -eq 1 ] || fail "expected one vlagomer_*.deb, found: ${debs[*]:-none}"
+deb=${debs[0]}
+echo "built $(basename "$deb")"
+
+expected="$(printf './usr/bin/%s\n' "${programs[@]}")
+./usr/share/applications/$id.desktop
+./usr/share/icons/hicolor/128x128/apps/$id.png
+./usr/share/icons/hicolor/32x32/apps/$id.png
+./usr/share/metainfo/$id.metainfo.xml"
+expected=$(sort <<<"$expected")
+files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $6}' | sort)
+[ "$files" = "$expected" ] || fail "the package holds:
+$files
+expected:
+$expected"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+packages=$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libjpeg62-turbo qt6-qpa-plugins; do
+    grep -qxF "$package" <<<"$packages" || fail "Depends lacks $package"
+done
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$root/usr/share/metainfo/$id.metainfo.xml" || fail "appstreamcli validate"
+file "$root/usr/share/icons/hicolor/32x32/apps/$id.png" | grep -q '32 x 32' || fail "the 32 px icon is not 32 x 32"
+file "$root/usr/share/icons/hicolor/128x128/apps/$id.png" | grep -q '128 x 128' || fail "the large icon is not 128 x 128"
+for program in "${programs[@]}"; do
+    file "$root/usr/bin/$program" | grep -q 'ELF.*, stripped' || fail "$program is not a stripped executable"
+done
+for program in "${programs[@]}"; do
+    [ "$program" = vlagomer ] && continue
+    "$root/usr/bin/$program" --help >/dev/null || fail "the packaged $program does not run"
+done
+# What the menu entry starts: the window comes up and stays until it is ended.
+status=0
+QT_QPA_PLATFORM=offscreen timeout 3 "$root/usr/bin/$(sed -n 's/^Exec=//p' "$root/usr/share/applications/$id.desktop")" \
+    >"$work/window.log" 2>&1 || status=$?
+[ "$status" -eq 124 ] || { cat "$work/window.log" >&2; fail "the packaged window did not start (status $status)"; }
+echo "package checked"
