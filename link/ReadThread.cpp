@@ -18,6 +18,16 @@ bool PortIsGone(DWORD error)
     return error == ERROR_DEVICE_REMOVED || error == ERROR_INVALID_HANDLE;
 }
 
+// A read that fails as it starts has not touched the record, which still
+// holds the outcome of the serial-event wait: it is a failed read, not one
+// to ask the record about.
+bool ReadQueued(HANDLE port, OVERLAPPED& record, std::uint8_t* buffer, DWORD wanted, DWORD& read)
+{
+    if (!ReadFile(port, buffer, wanted, &read, &record) && GetLastError() != ERROR_IO_PENDING)
+        return false;
+    return GetOverlappedResult(port, &record, &read, 1) != 0;
+}
+
 } // namespace
 
 void ReadThread::Execute()
@@ -52,10 +62,11 @@ void ReadThread::Execute()
         if (status.cbInQue < SharedState.ExpectedReplyLength.load())
             continue;
 
+        QueueCounted();
+
         const DWORD wanted = std::min<DWORD>(status.cbInQue, RxBufferSize);
         DWORD read = 0;
-        ReadFile(port_, reply.data(), wanted, &read, &overlapped);
-        if (!GetOverlappedResult(port_, &overlapped, &read, 1)) {
+        if (!ReadQueued(port_, overlapped, reply.data(), wanted, read)) {
             if (PortIsGone(GetLastError()))
                 break;
             continue;

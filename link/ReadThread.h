@@ -14,6 +14,10 @@ public:
 protected:
     void Execute() override;
 
+    // Runs between counting a whole reply's bytes and reading them: where the
+    // tests close the port under the worker.
+    virtual void QueueCounted() {}
+
 private:
     HANDLE port_;
 };
