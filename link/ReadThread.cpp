@@ -38,14 +38,30 @@ void ReadThread::Execute()
     SetCommMask(port_, EV_RXCHAR);
 
     std::array<std::uint8_t, RxBufferSize> reply{};
+    // Written when a pending wait ends, which may be passes after it started.
+    DWORD events = 0;
+    bool waiting = false;
+    // Bytes of a reply not yet whole are queued.
+    bool partReply = false;
     while (!Terminated()) {
-        DWORD events = 0;
-        if (!WaitCommEvent(port_, &events, &overlapped) && GetLastError() != ERROR_IO_PENDING) {
-            if (PortIsGone(GetLastError()))
+        if (!waiting) {
+            if (!WaitCommEvent(port_, &events, &overlapped) && GetLastError() != ERROR_IO_PENDING) {
+                if (PortIsGone(GetLastError()))
+                    break;
+                continue;
+            }
+            waiting = true;
+        }
+        const DWORD waited = WaitForSingleObject(overlapped.hEvent, partReply ? BrokenReplySilence : INFINITE);
+        if (waited == WAIT_TIMEOUT) {
+            // The wait goes on; what came before the silence is no reply.
+            partReply = false;
+            if (!PurgeComm(port_, PURGE_RXCLEAR) && PortIsGone(GetLastError()))
                 break;
             continue;
         }
-        if (WaitForSingleObject(overlapped.hEvent, INFINITE) != WAIT_OBJECT_0)
+        waiting = false;
+        if (waited != WAIT_OBJECT_0)
             continue;
         DWORD transferred = 0;
         if (!GetOverlappedResult(port_, &overlapped, &transferred, 1)) {
@@ -58,10 +74,16 @@ void ReadThread::Execute()
 
         DWORD errors = 0;
         COMSTAT status{};
-        ClearCommError(port_, &errors, &status);
-        if (status.cbInQue < SharedState.ExpectedReplyLength.load())
+        if (!ClearCommError(port_, &errors, &status)) {
+            if (PortIsGone(GetLastError()))
+                break;
             continue;
-
+        }
+        if (status.cbInQue < SharedState.ExpectedReplyLength.load()) {
+            partReply = status.cbInQue > 0;
+            continue;
+        }
+        partReply = false;
         QueueCounted();
 
         const DWORD wanted = std::min<DWORD>(status.cbInQue, RxBufferSize);

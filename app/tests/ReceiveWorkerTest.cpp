@@ -100,4 +100,55 @@ TEST_F(ReceiveWorker, ReadFailingBecauseThePortClosedHandsNothingOver)
     EXPECT_TRUE(replies.empty()) << "a cleared buffer was handed over as a reply";
 }
 
+// How the bytes reach the line: a burst, then a pause before the next one.
+struct Burst {
+    Bytes bytes;
+    std::chrono::milliseconds pauseAfter;
+};
+
+struct Arrival {
+    const char* name;
+    std::vector<Burst> bursts; // the last 32 bytes are the reply
+};
+
+class ReplyArrival : public ReceiveWorker, public ::testing::WithParamInterface<Arrival> {};
+
+TEST_P(ReplyArrival, HandsOverTheWholeReplyOnce)
+{
+    StartWorker<ReadThread>();
+    Bytes sent;
+    for (const Burst& burst : GetParam().bursts) {
+        peer.Write(burst.bytes);
+        sent.insert(sent.end(), burst.bytes.begin(), burst.bytes.end());
+        QTest::qWait(static_cast<int>(burst.pauseAfter.count()));
+    }
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !replies.empty(); }, 5000));
+    QTest::qWait(100);
+    ASSERT_EQ(replies.size(), 1u);
+    EXPECT_EQ(replies.front(), Bytes(sent.end() - 32, sent.end()));
+}
+
+Bytes Part(const Bytes& bytes, std::size_t from, std::size_t count)
+{
+    return Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(from),
+                 bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
+}
+
+const Bytes Reply = Frame(0x40);
+const Bytes LateReply = Frame(0x10);
+
+INSTANTIATE_TEST_SUITE_P(
+    Bursts, ReplyArrival,
+    ::testing::Values(
+        Arrival{"AtOnce", {{Reply, 0ms}}},
+        Arrival{"TwoBursts50msApart", {{Part(Reply, 0, 20), 50ms}, {Part(Reply, 20, 12), 0ms}}},
+        Arrival{"HeldByAnAdapter",
+                {{Part(Reply, 0, 8), 16ms}, {Part(Reply, 8, 8), 16ms}, {Part(Reply, 16, 8), 16ms},
+                 {Part(Reply, 24, 8), 0ms}}},
+        // The head of a late reply was purged with the next poll; its tail
+        // must not be read on with the next reply.
+        Arrival{"AfterTheTailOfALateReply", {{Part(LateReply, 29, 3), 450ms}, {Reply, 0ms}}},
+        Arrival{"AfterAHalfReply", {{Part(LateReply, 0, 16), 450ms}, {Reply, 0ms}}}),
+    [](const ::testing::TestParamInfo<Arrival>& info) { return std::string(info.param.name); });
+
 } // namespace
