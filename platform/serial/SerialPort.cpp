@@ -66,7 +66,7 @@ SerialPort::Opened SerialPort::Open(const char* name, bool exclusive)
     if (!terminal && errno != ENOTTY)
         return {nullptr, OpenError(errno)};
 
-    std::shared_ptr<SerialPort> port(new SerialPort(std::move(device), std::move(wakeUp), terminal));
+    std::shared_ptr<SerialPort> port(new SerialPort(std::move(device), std::move(wakeUp), terminal, settings));
     if (exclusive) {
         if (const DWORD error = port->TakeHold(); error != ERROR_SUCCESS)
             return {nullptr, error};
@@ -84,8 +84,9 @@ SerialPort::Opened SerialPort::Open(const char* name, bool exclusive)
     return {std::move(port), ERROR_SUCCESS};
 }
 
-SerialPort::SerialPort(FileDescriptor device, FileDescriptor wakeUp, bool terminal)
-    : device_(std::move(device)), wakeUp_(std::move(wakeUp)), terminal_(terminal), block_(InitialControlBlock())
+SerialPort::SerialPort(FileDescriptor device, FileDescriptor wakeUp, bool terminal, const termios& found)
+    : device_(std::move(device)), wakeUp_(std::move(wakeUp)), terminal_(terminal), found_(found),
+      block_(InitialControlBlock())
 {
 }
 
@@ -119,6 +120,9 @@ void SerialPort::ReleaseHold()
 void SerialPort::Close()
 {
     const std::lock_guard lock(mutex_);
+    // A name may lead to a terminal someone works in: it must not stay raw.
+    if (terminal_ && !closed_ && !dead_)
+        ::tcsetattr(device_.Get(), TCSANOW, &found_);
     closed_ = true;
     ReleaseHold();
     WakeWaiters();

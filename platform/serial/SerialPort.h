@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <termios.h>
 
 namespace serial {
 
@@ -29,15 +30,16 @@ public:
     };
     // Opens an existing device, never creating a file; exclusive: no other
     // opener, in this process or another, until Close. A terminal is put
-    // into raw binary mode.
+    // into raw binary mode; its settings go back to what they were at Close.
     static Opened Open(const char* name, bool exclusive);
 
     ~SerialPort() override;
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // Ends every operation on the port (ERROR_OPERATION_ABORTED) and gives
-    // up the exclusive hold; the descriptor stays open until the object goes.
+    // Ends every operation on the port (ERROR_OPERATION_ABORTED), puts back
+    // the terminal settings found at open and gives up the exclusive hold;
+    // the descriptor stays open until the object goes.
     void Close() override;
 
     // Each returns ERROR_SUCCESS or the error of the call.
@@ -66,7 +68,7 @@ public:
     void Sleep(short events, const Deadline& deadline);
 
 private:
-    SerialPort(FileDescriptor device, FileDescriptor wakeUp, bool terminal);
+    SerialPort(FileDescriptor device, FileDescriptor wakeUp, bool terminal, const termios& found);
 
     DWORD TakeHold();
     void ReleaseHold();
@@ -84,6 +86,7 @@ private:
     const FileDescriptor device_;
     const FileDescriptor wakeUp_; // an eventfd, readable once closed or dead
     const bool terminal_;
+    const termios found_; // the terminal's settings before we changed them
 
     std::mutex mutex_;
     bool closed_ = false;
