@@ -68,7 +68,7 @@ SerialPort::Opened SerialPort::Open(const char* name, bool exclusive)
 
     std::shared_ptr<SerialPort> port(new SerialPort(std::move(device), std::move(wakeUp), terminal, settings));
     if (exclusive) {
-        if (const DWORD error = port->TakeHold(); error != ERROR_SUCCESS)
+        if (const DWORD error = port->TakeHold(name); error != ERROR_SUCCESS)
             return {nullptr, error};
     }
     if (terminal) {
@@ -95,7 +95,7 @@ SerialPort::~SerialPort()
     ReleaseHold();
 }
 
-DWORD SerialPort::TakeHold()
+DWORD SerialPort::TakeHold(const char* name)
 {
     if (::flock(device_.Get(), LOCK_EX | LOCK_NB) != 0)
         return OpenError(errno);
@@ -105,7 +105,9 @@ DWORD SerialPort::TakeHold()
         ttyExclusive_ = true;
     else if (errno != ENOTTY)
         return OpenError(errno);
-    return ERROR_SUCCESS;
+    // Programs that opened the line before us and take neither lock say so
+    // in a lock file.
+    return terminal_ ? uucpLock_.Take(name) : ERROR_SUCCESS;
 }
 
 void SerialPort::ReleaseHold()
@@ -115,6 +117,7 @@ void SerialPort::ReleaseHold()
     if (flockHeld_)
         ::flock(device_.Get(), LOCK_UN);
     ttyExclusive_ = flockHeld_ = false;
+    uucpLock_.Release();
 }
 
 void SerialPort::Close()

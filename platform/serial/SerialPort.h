@@ -13,6 +13,7 @@
 #include "platform/serial/InputQueue.h"
 #include "platform/serial/KernelObject.h"
 #include "platform/serial/Progress.h"
+#include "platform/serial/UucpLock.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,8 +30,9 @@ public:
         DWORD error = ERROR_SUCCESS;
     };
     // Opens an existing device, never creating a file; exclusive: no other
-    // opener, in this process or another, until Close. A terminal is put
-    // into raw binary mode; its settings go back to what they were at Close.
+    // opener, in this process or another, until Close, and a terminal held
+    // in another program's UUCP lock file is refused. A terminal is put into
+    // raw binary mode; its settings go back to what they were at Close.
     static Opened Open(const char* name, bool exclusive);
 
     ~SerialPort() override;
@@ -70,7 +72,7 @@ public:
 private:
     SerialPort(FileDescriptor device, FileDescriptor wakeUp, bool terminal, const termios& found);
 
-    DWORD TakeHold();
+    DWORD TakeHold(const char* name);
     void ReleaseHold();
     DWORD UsableLocked() const;
     std::optional<Outcome> OperationEndedLocked() const;
@@ -93,6 +95,7 @@ private:
     bool dead_ = false;
     bool flockHeld_ = false;
     bool ttyExclusive_ = false;
+    UucpLock uucpLock_;
     DCB block_{};   // the fields a terminal has no place for
     InputQueue queue_;
     DWORD eventMask_ = 0;
