@@ -21,6 +21,10 @@
 #include <QToolButton>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -338,6 +342,24 @@ TEST_P(FailingPorts, ShowTheirMessageAndStartNothing)
     }
 }
 
+std::string MadeFifo(const std::string& path)
+{
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+// The socket file stays after its descriptor is closed.
+std::string BoundSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(socket);
+    return path;
+}
+
 const char* const CannotOpen = "Не удалось открыть порт";
 const char* const CannotReadSettings = "Не удалось считать DCB";
 
@@ -351,7 +373,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailingPort{"RegularFile", [](const QTemporaryDir& d) { return d.filePath("plain").toStdString(); },
                     CannotReadSettings, true},
         FailingPort{"DevNull", [](const QTemporaryDir&) { return std::string("/dev/null"); },
-                    CannotReadSettings, true}),
+                    CannotReadSettings, true},
+        FailingPort{"Fifo", [](const QTemporaryDir& d) { return MadeFifo(d.filePath("fifo").toStdString()); },
+                    CannotReadSettings, true},
+        FailingPort{"Socket",
+                    [](const QTemporaryDir& d) { return BoundSocket(d.filePath("socket").toStdString()); },
+                    CannotOpen, false},
+        // Opens a new pseudo-terminal with nobody at its far end.
+        FailingPort{"PseudoTerminalMultiplexer", [](const QTemporaryDir&) { return std::string("/dev/ptmx"); },
+                    CannotOpen, false},
+        FailingPort{"NameOf4000Characters", [](const QTemporaryDir&) { return std::string(4000, 'C'); },
+                    CannotOpen, false}),
     [](const ::testing::TestParamInfo<FailingPort>& info) { return std::string(info.param.label); });
 
 // The name goes to the system unchanged: started in a folder holding a COM1

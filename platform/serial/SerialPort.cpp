@@ -66,6 +66,11 @@ SerialPort::Opened SerialPort::Open(const char* name, bool exclusive)
     if (!terminal && errno != ENOTTY)
         return {nullptr, OpenError(errno)};
 
+    // The multiplexer opens a new pseudo-terminal that nobody is at the far
+    // end of: no port.
+    if (unsigned int number = 0; terminal && ::ioctl(device.Get(), TIOCGPTN, &number) == 0)
+        return {nullptr, ERROR_FILE_NOT_FOUND};
+
     std::shared_ptr<SerialPort> port(new SerialPort(std::move(device), std::move(wakeUp), terminal, settings));
     if (exclusive) {
         if (const DWORD error = port->TakeHold(name); error != ERROR_SUCCESS)
