@@ -1,6 +1,7 @@
 // The serial link end to end: the real window, the real serial layer on a
 // pseudo-terminal, and the instrument played by the test or by vlagomer-sim.
 #include "app/tests/InstrumentPeer.h"
+#include "app/tests/LinkTesting.h"
 #include "app/tests/WindowTesting.h"
 
 #include "link/HandOverRoutines.h"
@@ -34,52 +35,9 @@
 
 namespace {
 
-using namespace std::chrono_literals;
-using Bytes = std::vector<std::uint8_t>;
-using Clock = std::chrono::steady_clock;
+using namespace link_testing;
 
 const QString NoLink = QString::fromUtf8(NoLinkText);
-
-void ResetExchangeState()
-{
-    SharedState.PollPhase = 0;
-    SharedState.LinkCounter = 5;
-    SharedState.CommandPending = 0;
-    SharedState.UploadActive = 0;
-    SharedState.DownloadActive = 0;
-    SharedState.RowCounter = 0;
-    SharedState.ExpectedReplyLength = 32;
-}
-
-Bytes StatusFrameOf(const sim::InstrumentState& state)
-{
-    const sim::StatusFrame frame = sim::BuildStatusFrame(state);
-    return Bytes(frame.begin(), frame.end());
-}
-
-// Waits for count bytes from the program while its window goes on running.
-Bytes Receive(InstrumentPeer& peer, std::size_t count, std::chrono::milliseconds timeout = 3s)
-{
-    Bytes bytes;
-    const auto deadline = Clock::now() + timeout;
-    while (bytes.size() < count && Clock::now() < deadline) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-        const Bytes more = peer.Read(count - bytes.size(), 2ms);
-        bytes.insert(bytes.end(), more.begin(), more.end());
-    }
-    return bytes;
-}
-
-void RunWindowFor(std::chrono::milliseconds duration)
-{
-    QTest::qWait(static_cast<int>(duration.count()));
-}
-
-template <class Condition>
-bool RunWindowUntil(Condition condition, std::chrono::milliseconds timeout = 5s)
-{
-    return QTest::qWaitFor(condition, static_cast<int>(timeout.count()));
-}
 
 class Link : public ShownWindow {
 protected:
@@ -229,6 +187,16 @@ TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)
     ASSERT_EQ(Receive(peer, 34), pollFrame);
     const std::weak_ptr<ReadThread> firstWorker = SharedState.ReadWorker;
 
+    // Set before the close, so that a close that reset them would show.
+    SharedState.LinkCounter = 2;
+    SharedState.DownloadActive = 1;
+    SharedState.RowCounter = 7;
+    SharedState.CommandPending = 1;
+    for (std::size_t i = 0; i < SharedState.CommandFrame.size(); ++i)
+        SharedState.CommandFrame[i] = static_cast<std::uint8_t>(0xA0 + i);
+    const auto commandFrame = SharedState.CommandFrame;
+    const std::uint8_t phase = SharedState.PollPhase;
+
     ClickPortButton();
     EXPECT_FALSE(form.SpeedButton1->isChecked());
     EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Открыть порт"));
@@ -240,19 +208,17 @@ TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)
     EXPECT_EQ(SharedState.PortHandle, nullptr);
     EXPECT_TRUE(RunWindowUntil([&] { return firstWorker.expired(); })) << "the receive worker ended";
 
-    SharedState.LinkCounter = 2;
-    SharedState.DownloadActive = 1;
-    SharedState.RowCounter = 7;
-    const std::uint8_t phase = SharedState.PollPhase;
-
     ClickPortButton();
     ASSERT_TRUE(form.SpeedButton1->isChecked());
     EXPECT_FALSE(SharedState.ReadWorker.expired());
     EXPECT_EQ(SharedState.LinkCounter, 2);
     EXPECT_EQ(SharedState.DownloadActive, 1);
     EXPECT_EQ(SharedState.RowCounter, 7);
+    EXPECT_EQ(SharedState.CommandPending, 1);
+    EXPECT_EQ(SharedState.CommandFrame, commandFrame);
     EXPECT_EQ(SharedState.PollPhase, phase);
     SharedState.DownloadActive = 0;
+    SharedState.CommandPending = 0;
 
     EXPECT_EQ(Receive(peer, 34), pollFrame) << "the same device answers again";
 }
