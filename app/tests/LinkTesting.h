@@ -6,6 +6,7 @@
 
 #include "sim/InstrumentFrames.h"
 #include "state/SharedState.h"
+#include "state/testing/ExchangeStateTesting.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -19,17 +20,6 @@ namespace link_testing {
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
 using Clock = std::chrono::steady_clock;
-
-inline void ResetExchangeState()
-{
-    SharedState.PollPhase = 0;
-    SharedState.LinkCounter = 5;
-    SharedState.CommandPending = 0;
-    SharedState.UploadActive = 0;
-    SharedState.DownloadActive = 0;
-    SharedState.RowCounter = 0;
-    SharedState.ExpectedReplyLength = 32;
-}
 
 inline Bytes StatusFrameOf(const sim::InstrumentState& state)
 {

@@ -111,6 +111,11 @@ struct Arrival {
     std::vector<Burst> bursts; // the last 32 bytes are the reply
 };
 
+std::ostream& operator<<(std::ostream& out, const Arrival& row)
+{
+    return out << row.name;
+}
+
 class ReplyArrival : public ReceiveWorker, public ::testing::WithParamInterface<Arrival> {};
 
 TEST_P(ReplyArrival, HandsOverTheWholeReplyOnce)

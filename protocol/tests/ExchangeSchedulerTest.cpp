@@ -7,6 +7,7 @@
 #include "platform/tests/serial/PseudoTerminal.h"
 #include "protocol/ExchangeScheduler.h"
 #include "state/SharedState.h"
+#include "state/testing/ExchangeStateTesting.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,13 +35,7 @@ class Tick : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SharedState.PollPhase = 0;
-        SharedState.LinkCounter = 5;
-        SharedState.CommandPending = 0;
-        SharedState.UploadActive = 0;
-        SharedState.DownloadActive = 0;
-        SharedState.RowCounter = 0;
-        SharedState.ExpectedReplyLength = 32;
+        ResetExchangeState();
         LinkHandOvers.ShowSendResult = [this] { ++sendResults; };
         SharedState.PortHandle = CreateFileA(line.Path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
