@@ -1,24 +1,132 @@
-// Calibration and service commands written into the instrument.
+// Calibration and service commands written into the instrument. Each handler
+// stages one command; the next work tick of the exchange sends it, and the
+// instrument's answer, a status frame, shows the new values.
 #include "app/Unit1.h"
 
-void TForm1::edCoeffAInChange(QObject*) {}
+#include "app/WarningBox.h"
+#include "protocol/CalibrationCommands.h"
+#include "state/SharedState.h"
 
-void TForm1::edCoeffAInKeyPress(QObject*, QChar&) {}
+#include <QLineEdit>
+#include <QPalette>
 
-void TForm1::btCopyClick(QObject*) {}
+namespace {
 
-void TForm1::btInpAClick(QObject*) {}
+void Stage(const CommandToStage& command)
+{
+    StageCommand(command.Code, command.Slots);
+}
 
-void TForm1::btInpAllClick(QObject*) {}
+void SetTextColour(QLineEdit* input, const QColor& colour)
+{
+    QPalette palette = input->palette();
+    palette.setColor(QPalette::Text, colour);
+    input->setPalette(palette);
+}
 
-void TForm1::btSetupClick(QObject*) {}
+} // namespace
 
-void TForm1::btTabClearClick(QObject*) {}
+void TForm1::edCoeffAInChange(QObject* Sender)
+{
+    auto* input = qobject_cast<QLineEdit*>(Sender);
+    const int tag = input->property("Tag").toInt();
+    const bool valid = IsNumberText(input->text());
+    SetTextColour(input, valid ? Qt::black : Qt::red);
+    SharedState.InputValid.at(static_cast<std::size_t>(tag)) = valid ? 1 : 0;
+}
 
-void TForm1::btCopyZClick(QObject*) {}
+void TForm1::edCoeffAInKeyPress(QObject*, QChar& Key)
+{
+    Key = FilterNumericKey(Key, SharedState.NumericKeys);
+}
 
-void TForm1::btZInpClick(QObject*) {}
+void TForm1::btSetupClick(QObject*)
+{
+    edCoeffAIn->setText(QStringLiteral("1.0"));
+    edCoeffBIn->setText(QStringLiteral("0.42"));
+    edCoeffCIn->setText(QStringLiteral("0.5"));
+    edKtIn->setText(QStringLiteral("0.0"));
+    edWmaxIn->setText(QStringLiteral("2.0"));
+    edVbIn->setText(QStringLiteral("6.8"));
+}
 
-void TForm1::Button4Click(QObject*) {}
+void TForm1::btCopyClick(QObject*)
+{
+    edCoeffAIn->setText(edCoefA->text());
+    edCoeffBIn->setText(edCoefB->text());
+    edCoeffCIn->setText(edCoefC->text());
+    edKtIn->setText(edKt->text());
+    edWmaxIn->setText(edWmax->text());
+    edVbIn->setText(edVb->text());
+}
 
-void TForm1::Button5Click(QObject*) {}
+void TForm1::btInpAllClick(QObject*)
+{
+    for (const std::uint8_t valid : SharedState.InputValid) {
+        if (!valid) {
+            ShowWarning(QStringLiteral("Ошибка ввода значения !"));
+            return;
+        }
+    }
+    CalibrationSet values{};
+    values.A = CommandValue(edCoeffAIn->text());
+    values.B = CommandValue(edCoeffBIn->text());
+    values.C = CommandValue(edCoeffCIn->text());
+    values.Kt = CommandValue(edKtIn->text());
+    values.Wmax = CommandValue(edWmaxIn->text());
+    values.Ub = CommandValue(edVbIn->text());
+    Stage(SetAllCommand(values));
+}
+
+void TForm1::btInpAClick(QObject*)
+{
+    if (!SharedState.InputValid[0]) {
+        ShowWarning(QStringLiteral("Ошибка ввода значения А!"));
+        return;
+    }
+    Stage(SetACommand(CommandValue(edCoeffAIn->text())));
+}
+
+void TForm1::btCopyZClick(QObject*)
+{
+    edDtIn->setText(edDt->text());
+    edU1_ZIn->setText(edU1_Z->text());
+    edU2_ZIn->setText(edU2_Z->text());
+}
+
+// The inputs are not checked beforehand: a text that does not convert stops
+// the handler with its error, before anything is staged.
+void TForm1::btZInpClick(QObject*)
+{
+    const double dt = CommandValue(edDtIn->text());
+    const double u1Zero = CommandValue(edU1_ZIn->text());
+    const double u2Zero = CommandValue(edU2_ZIn->text());
+    Stage(SetZeroCommand(dt, u1Zero, u2Zero));
+}
+
+void TForm1::Button4Click(QObject*)
+{
+    edS->setText(edN1->text());
+    edM->setText(edN2->text());
+    edY->setText(edN3->text());
+    edC->setText(edK->text());
+}
+
+void TForm1::Button5Click(QObject*)
+{
+    const double serialNumber = CommandValue(edS->text());
+    const double month = CommandValue(edM->text());
+    const double year = CommandValue(edY->text());
+    const double accessCode = CommandValue(edC->text());
+    Stage(SetIdentCommand(serialNumber, month, year, accessCode));
+}
+
+// In the service window the button is within reach, and it erases the
+// instrument's whole table: it asks first there.
+void TForm1::btTabClearClick(QObject*)
+{
+    if (ServiceWindow
+        && !AskWarning(QStringLiteral("Очистить таблицу сортов во влагомере? Все сорта в приборе будут стёрты.")))
+        return;
+    Stage(ClearTableCommand());
+}

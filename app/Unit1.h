@@ -157,6 +157,11 @@ public:
     void Button3Click(QObject* Sender);
     void CheckBox3Click(QObject* Sender);
 
+    // Service mode: a second window that shows the hidden service controls
+    // themselves (these very objects, moved there). Null unless opened.
+    QWidget* ServiceWindow = nullptr;
+    void OpenServiceWindow();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

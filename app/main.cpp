@@ -1,15 +1,40 @@
 #include "app/Application.h"
 #include "app/MainWindowProgram.h"
-#include "app/Unit1.h"
+#include "app/ProgramOptions.h"
+#include "app/ProgramWindow.h"
 
 #include <QByteArray>
 #include <QStyleFactory>
 
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+ProgramOptions OptionsOf(int argc, char** argv)
+{
+    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    return ParseProgramOptions(arguments);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // Help needs no display: it is answered before the toolkit starts.
+    if (OptionsOf(argc, argv).HelpWanted) {
+        std::cout << ProgramUsageText();
+        return 0;
+    }
     // Positions, sizes and fonts are in pixels and stay so on any screen.
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    Application application(argc, argv);
+    Application application(argc, argv); // takes the toolkit's own options out of argv
+    const ProgramOptions options = OptionsOf(argc, argv);
+    if (!options.Error.empty()) {
+        std::cerr << "vlagomer: " << options.Error << "\nTry 'vlagomer --help'.\n";
+        return 2;
+    }
     Application::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    return RunMainWindow([] { return std::make_unique<TForm1>(); });
+    return RunMainWindow([&options] { return CreateProgramWindow(options); });
 }

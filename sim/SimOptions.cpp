@@ -181,7 +181,8 @@ Instrument:
   --empty-table        start with no grades stored
   --steady             readings hold still instead of wandering
   --seed N             seed of the reading noise and the random fault bytes
-  --verbose            print every frame received and every reply on stderr
+  --verbose            print every frame received and every reply on stderr,
+                       each calibration or service command also in words
 
 Faults:
   --silent             never answer

@@ -1,5 +1,7 @@
 #include "sim/Simulator.h"
 
+#include "sim/CommandDescription.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -104,6 +106,9 @@ bool Simulator::ReadIncoming(Clock::time_point now)
 void Simulator::Answer(std::span<const std::uint8_t> frame, Clock::time_point now)
 {
     Log("<-", frame);
+    if (log_)
+        if (const std::string command = DescribeCommand(frame); !command.empty())
+            *log_ << "   " << command << '\n' << std::flush;
     if (!options_.Steady) {
         drift_.Advance(std::chrono::duration<double>(now - lastReading_).count(), instrument_.State());
         lastReading_ = now;

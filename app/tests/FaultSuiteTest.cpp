@@ -31,7 +31,7 @@
 
 namespace {
 
-using namespace link_testing;
+using namespace linktesting;
 
 const QString NoLink = QString::fromUtf8(NoLinkText);
 const QString SendFailed = QStringLiteral("Ошибка передачи");

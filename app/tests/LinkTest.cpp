@@ -1,8 +1,6 @@
 // The serial link end to end: the real window, the real serial layer on a
 // pseudo-terminal, and the instrument played by the test or by vlagomer-sim.
-#include "app/tests/InstrumentPeer.h"
 #include "app/tests/LinkTesting.h"
-#include "app/tests/WindowTesting.h"
 
 #include "link/HandOverRoutines.h"
 #include "link/ReadThread.h"
@@ -35,40 +33,9 @@
 
 namespace {
 
-using namespace link_testing;
+using namespace linktesting;
 
 const QString NoLink = QString::fromUtf8(NoLinkText);
-
-class Link : public ShownWindow {
-protected:
-    void SetUp() override
-    {
-        ResetExchangeState();
-        ShownWindow::SetUp();
-        // Every reply handed to the window is counted and its bytes kept.
-        LinkHandOvers.HandleReply = [this] {
-            ++replies;
-            lastReply.assign(SharedState.RxBuffer.begin(), SharedState.RxBuffer.end());
-            form.HandleReply();
-        };
-    }
-
-    void Open(const std::string& portName)
-    {
-        form.ComboBox1->setCurrentText(QString::fromStdString(portName));
-        ASSERT_FALSE(form.SpeedButton1->isChecked());
-        form.SpeedButton1->click();
-    }
-
-    void ClickPortButton() { form.SpeedButton1->click(); }
-
-    QString StatusText() const { return form.StatusBar1->panelText(0); }
-
-    InstrumentPeer peer;
-    int replies = 0;
-    Bytes lastReply;
-    const Bytes pollFrame = Bytes(SharedState.PollFrame.begin(), SharedState.PollFrame.end());
-};
 
 TEST_F(Link, FirstFrameIsThePollHalfASecondAfterOpeningAndItsReplyIsShown)
 {

@@ -1,21 +1,23 @@
 #pragma once
-// Shared steps of the tests that run the real window against an instrument on
-// a pseudo-terminal: the exchange state reset, waiting for bytes or a
-// condition while the window goes on running.
+// Shared steps of the tests that run the real window against an instrument
+// on a pseudo-terminal: the exchange state reset, bytes awaited while the
+// window runs, and a shown window whose replies are counted.
 #include "app/tests/InstrumentPeer.h"
+#include "app/tests/WindowTesting.h"
 
+#include "link/HandOverRoutines.h"
 #include "sim/InstrumentFrames.h"
-#include "state/SharedState.h"
 #include "state/testing/ExchangeStateTesting.h"
 
-#include <QCoreApplication>
-#include <QTest>
+#include <QComboBox>
+#include <QToolButton>
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 #include <vector>
 
-namespace link_testing {
+namespace linktesting {
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<std::uint8_t>;
@@ -51,4 +53,35 @@ bool RunWindowUntil(Condition condition, std::chrono::milliseconds timeout = 5s)
     return QTest::qWaitFor(condition, static_cast<int>(timeout.count()));
 }
 
-} // namespace link_testing
+class Link : public ShownWindow {
+protected:
+    void SetUp() override
+    {
+        ResetExchangeState();
+        ShownWindow::SetUp();
+        // Every reply handed to the window is counted and its bytes kept.
+        LinkHandOvers.HandleReply = [this] {
+            ++replies;
+            lastReply.assign(SharedState.RxBuffer.begin(), SharedState.RxBuffer.end());
+            form.HandleReply();
+        };
+    }
+
+    void Open(const std::string& portName)
+    {
+        form.ComboBox1->setCurrentText(QString::fromStdString(portName));
+        ASSERT_FALSE(form.SpeedButton1->isChecked());
+        form.SpeedButton1->click();
+    }
+
+    void ClickPortButton() { form.SpeedButton1->click(); }
+
+    QString StatusText() const { return form.StatusBar1->panelText(0); }
+
+    InstrumentPeer peer;
+    int replies = 0;
+    Bytes lastReply;
+    const Bytes pollFrame = Bytes(SharedState.PollFrame.begin(), SharedState.PollFrame.end());
+};
+
+} // namespace linktesting

@@ -1,0 +1,17 @@
+#pragma once
+// The command line of vlagomer. Without options the program is the plain
+// main window; --service also opens the service window.
+#include <span>
+#include <string>
+#include <string_view>
+
+struct ProgramOptions {
+    bool Service = false;
+    bool HelpWanted = false; // --help or -h anywhere: print the usage, nothing else
+    std::string Error;       // an argument the program does not know; empty when all were understood
+};
+
+// The arguments after the program name, after the toolkit has taken its own.
+ProgramOptions ParseProgramOptions(std::span<const std::string_view> arguments);
+
+std::string ProgramUsageText();

@@ -1,0 +1,79 @@
+// The command line of vlagomer, parsed and as the built program answers it.
+#include "app/ProgramOptions.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+struct OptionsCase {
+    const char* Name;
+    std::vector<std::string_view> Arguments;
+    bool Service;
+    bool Help;
+    const char* Error;
+};
+
+void PrintTo(const OptionsCase& row, std::ostream* out) { *out << row.Name; }
+
+class ProgramOptionsParsing : public ::testing::TestWithParam<OptionsCase> {};
+
+TEST_P(ProgramOptionsParsing, Understands)
+{
+    const ProgramOptions options = ParseProgramOptions(GetParam().Arguments);
+    EXPECT_EQ(options.Service, GetParam().Service);
+    EXPECT_EQ(options.HelpWanted, GetParam().Help);
+    EXPECT_EQ(options.Error, GetParam().Error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ProgramOptionsParsing,
+    ::testing::Values(OptionsCase{"None", {}, false, false, ""},
+                      OptionsCase{"Service", {"--service"}, true, false, ""},
+                      OptionsCase{"Help", {"--help"}, false, true, ""},
+                      OptionsCase{"ShortHelp", {"-h"}, false, true, ""},
+                      OptionsCase{"HelpAfterAnUnknownOne", {"--frobnicate", "--help"}, false, true,
+                                  "unknown argument '--frobnicate'"},
+                      OptionsCase{"Unknown", {"--service", "COM3"}, true, false, "unknown argument 'COM3'"}),
+    [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.Name); });
+
+struct ProgramRun {
+    int ExitCode;
+    QString Output;
+    QString Errors;
+};
+
+ProgramRun RunProgram(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VLAGOMER_EXECUTABLE), arguments);
+    EXPECT_TRUE(program.waitForFinished(60000));
+    return {program.exitCode(), QString::fromUtf8(program.readAllStandardOutput()),
+            QString::fromUtf8(program.readAllStandardError())};
+}
+
+TEST(ProgramCommandLine, HelpListsTheServiceOptionWithoutADisplay)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(QLatin1String(name));
+    const ProgramRun run = RunProgram({QStringLiteral("--help")}, environment);
+    EXPECT_EQ(run.ExitCode, 0) << run.Errors.toStdString();
+    EXPECT_TRUE(run.Output.contains(QStringLiteral("--service"))) << run.Output.toStdString();
+}
+
+TEST(ProgramCommandLine, UnknownArgumentIsRefused)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const ProgramRun run = RunProgram({QStringLiteral("--servce")}, environment);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_TRUE(run.Errors.contains(QStringLiteral("'--servce'"))) << run.Errors.toStdString();
+    EXPECT_TRUE(run.Output.isEmpty());
+}
+
+} // namespace

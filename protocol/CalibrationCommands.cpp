@@ -1,0 +1,67 @@
+#include "protocol/CalibrationCommands.h"
+
+#include "platform/NumberText.h"
+
+namespace {
+
+constexpr double NoCoefficient = 10000; // a coefficient of 0.000
+constexpr double NoCorrection = 500;    // a correction of 0.0
+constexpr double Trailer = 6;
+
+std::string Utf8(const QString& text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+CommandToStage SetAllCommand(const CalibrationSet& values)
+{
+    return {CmdSetAll,
+            {ScaleCoefficient(values.A), ScaleCoefficient(values.B), ScaleCoefficient(values.C),
+             ScaleCoefficient(values.Kt), ScaleThousandths(values.Wmax), ScaleThousandths(values.Ub), 0,
+             NoCorrection, 0, 0, Trailer}};
+}
+
+CommandToStage SetACommand(double a)
+{
+    return {CmdSetA, {ScaleCoefficient(a), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+}
+
+CommandToStage SetZeroCommand(double dt, double u1Zero, double u2Zero)
+{
+    return {CmdSetZero,
+            {NoCoefficient, NoCoefficient, NoCoefficient, NoCoefficient, 0, 0, 0, ScaleCorrection(dt),
+             ScaleRaw(u1Zero), ScaleRaw(u2Zero), Trailer}};
+}
+
+CommandToStage SetIdentCommand(double serialNumber, double month, double year, double accessCode)
+{
+    return {CmdSetIdent,
+            {ScaleRaw(serialNumber), ScaleRaw(month), ScaleRaw(year), ScaleRaw(accessCode), 0, 0, 0, 0, 0, 0, 0}};
+}
+
+CommandToStage ClearTableCommand()
+{
+    return {CmdClearTable, {NoCoefficient, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
+}
+
+bool IsNumberText(const QString& text)
+{
+    double ignored = 0;
+    return TryStrToFloat(Utf8(text), ignored);
+}
+
+double CommandValue(const QString& text)
+{
+    return StrToFloat(Utf8(text));
+}
+
+QChar FilterNumericKey(QChar key, const std::bitset<256>& numericKeys)
+{
+    if (key == QLatin1Char(','))
+        key = QLatin1Char('.');
+    if (key.unicode() < numericKeys.size() && numericKeys.test(key.unicode()))
+        return key;
+    return QChar(0);
+}
