@@ -18,6 +18,16 @@ bool PortIsGone(DWORD error)
     return error == ERROR_DEVICE_REMOVED || error == ERROR_INVALID_HANDLE;
 }
 
+// A read that fails as it starts has not touched the record, which still
+// holds the outcome of the serial-event wait: it is a failed read, not one
+// to ask the record about.
+bool ReadQueued(HANDLE port, OVERLAPPED& record, std::uint8_t* buffer, DWORD wanted, DWORD& read)
+{
+    if (!ReadFile(port, buffer, wanted, &read, &record) && GetLastError() != ERROR_IO_PENDING)
+        return false;
+    return GetOverlappedResult(port, &record, &read, 1) != 0;
+}
+
 } // namespace
 
 void ReadThread::Execute()
@@ -28,14 +38,30 @@ void ReadThread::Execute()
     SetCommMask(port_, EV_RXCHAR);
 
     std::array<std::uint8_t, RxBufferSize> reply{};
+    // Written when a pending wait ends, which may be passes after it started.
+    DWORD events = 0;
+    bool waiting = false;
+    // Bytes of a reply not yet whole are queued.
+    bool partReply = false;
     while (!Terminated()) {
-        DWORD events = 0;
-        if (!WaitCommEvent(port_, &events, &overlapped) && GetLastError() != ERROR_IO_PENDING) {
-            if (PortIsGone(GetLastError()))
+        if (!waiting) {
+            if (!WaitCommEvent(port_, &events, &overlapped) && GetLastError() != ERROR_IO_PENDING) {
+                if (PortIsGone(GetLastError()))
+                    break;
+                continue;
+            }
+            waiting = true;
+        }
+        const DWORD waited = WaitForSingleObject(overlapped.hEvent, partReply ? BrokenReplySilence : INFINITE);
+        if (waited == WAIT_TIMEOUT) {
+            // The wait goes on; what came before the silence is no reply.
+            partReply = false;
+            if (!PurgeComm(port_, PURGE_RXCLEAR) && PortIsGone(GetLastError()))
                 break;
             continue;
         }
-        if (WaitForSingleObject(overlapped.hEvent, INFINITE) != WAIT_OBJECT_0)
+        waiting = false;
+        if (waited != WAIT_OBJECT_0)
             continue;
         DWORD transferred = 0;
         if (!GetOverlappedResult(port_, &overlapped, &transferred, 1)) {
@@ -48,14 +74,21 @@ void ReadThread::Execute()
 
         DWORD errors = 0;
         COMSTAT status{};
-        ClearCommError(port_, &errors, &status);
-        if (status.cbInQue < SharedState.ExpectedReplyLength.load())
+        if (!ClearCommError(port_, &errors, &status)) {
+            if (PortIsGone(GetLastError()))
+                break;
             continue;
+        }
+        if (status.cbInQue < SharedState.ExpectedReplyLength.load()) {
+            partReply = status.cbInQue > 0;
+            continue;
+        }
+        partReply = false;
+        QueueCounted();
 
         const DWORD wanted = std::min<DWORD>(status.cbInQue, RxBufferSize);
         DWORD read = 0;
-        ReadFile(port_, reply.data(), wanted, &read, &overlapped);
-        if (!GetOverlappedResult(port_, &overlapped, &read, 1)) {
+        if (!ReadQueued(port_, overlapped, reply.data(), wanted, read)) {
             if (PortIsGone(GetLastError()))
                 break;
             continue;

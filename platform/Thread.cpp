@@ -133,6 +133,12 @@ public:
         std::thread([this, first = std::move(body)]() mutable { Serve(std::move(first)); }).detach();
     }
 
+    std::size_t Idle()
+    {
+        std::lock_guard lock(mutex_);
+        return idle_;
+    }
+
 private:
     [[noreturn]] void Serve(std::function<void()> body)
     {
@@ -160,6 +166,11 @@ bool OnUserInterfaceThread()
 }
 
 } // namespace
+
+std::size_t TThread::IdleThreads()
+{
+    return KeptThreads::Instance().Idle();
+}
 
 void TThread::Launch(std::shared_ptr<TThread> worker)
 {

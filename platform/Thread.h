@@ -9,6 +9,7 @@
 // never used. The user-interface thread is the thread that runs the Qt
 // application object.
 #include <atomic>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -38,6 +39,10 @@ public:
     // for every body to return. The caller first wakes workers blocked in the
     // system (closes the port). Workers may be started again afterwards.
     static void EndAll();
+
+    // Threads kept for worker bodies that wait for the next one. They stay
+    // for the life of the program, so a count of threads at work leaves them out.
+    static std::size_t IdleThreads();
 
 protected:
     TThread() = default;

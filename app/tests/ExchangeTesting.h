@@ -5,6 +5,7 @@
 
 #include "sim/InstrumentFrames.h"
 #include "state/SharedState.h"
+#include "state/testing/ExchangeStateTesting.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -12,18 +13,6 @@
 #include <chrono>
 #include <cstdint>
 #include <vector>
-
-// The exchange as the program starts it.
-inline void ResetExchangeState()
-{
-    SharedState.PollPhase = 0;
-    SharedState.LinkCounter = 5;
-    SharedState.CommandPending = 0;
-    SharedState.UploadActive = 0;
-    SharedState.DownloadActive = 0;
-    SharedState.RowCounter = 0;
-    SharedState.ExpectedReplyLength = 32;
-}
 
 // What the instrument answers a poll with in that state.
 inline std::vector<std::uint8_t> StatusFrameOf(const sim::InstrumentState& state)

@@ -2,8 +2,6 @@
 // user may type into, and a status frame shown on every indicator.
 #include "app/tests/WindowTesting.h"
 
-#include "protocol/StatusDisplay.h"
-
 #include <QClipboard>
 #include <QDropEvent>
 #include <QLineEdit>
@@ -114,21 +112,18 @@ TEST_F(StatusOnWindow, EveryIndicatorShowsItsField)
     PutLowFirst(rx, 26, 46000); // T
     PutLowFirst(rx, 28, 1234);  // W
     PutLowFirst(rx, 30, 4321);  // K
-    const StatusTexts expected = FormatStatusFrame(rx);
     SharedState.StatusFrameDecoded = 0;
 
     form.DecodeStatusFrame();
 
-    const std::pair<QLineEdit*, QString> shown[] = {
-        {form.edCoefA, expected.CoefA}, {form.edCoefB, expected.CoefB},     {form.edCoefC, expected.CoefC},
-        {form.edKt, expected.Kt},       {form.edWmax, expected.Wmax},       {form.edVb, expected.Ub},
-        {form.edPNumb, QStringLiteral("5")}, {form.edPq, QStringLiteral("10")}, {form.edDt, QStringLiteral("0.5")},
-        {form.edU1_Z, expected.U1_Z},   {form.edU2_Z, expected.U2_Z},       {form.edN1, expected.N1},
-        {form.edU1, expected.U1},       {form.edN2, expected.N2},           {form.edU2, expected.U2},
-        {form.edN3, expected.N3},       {form.edTemper, QStringLiteral("18.8")}, {form.edK, QStringLiteral("4321")}};
+    const std::pair<QLineEdit*, const char*> shown[] = {
+        {form.edCoefA, "0.42"}, {form.edCoefB, "0.5"},     {form.edCoefC, "-1.0"},   {form.edKt, "1.25"},
+        {form.edWmax, "2.0"},   {form.edVb, "6.8"},        {form.edPNumb, "5"},      {form.edPq, "10"},
+        {form.edDt, "0.5"},     {form.edU1_Z, "1000"},     {form.edU2_Z, "1100"},    {form.edN1, "30000"},
+        {form.edU1, "1106.3"},  {form.edN2, "20000"},      {form.edU2, "721.0"},     {form.edN3, "123"},
+        {form.edTemper, "18.8"}, {form.edK, "4321"}};
     for (const auto& [control, text] : shown)
-        EXPECT_EQ(control->text(), text) << control->objectName().toStdString();
-    EXPECT_EQ(form.edCoefA->text(), QStringLiteral("0.42"));
+        EXPECT_EQ(control->text(), QString::fromUtf8(text)) << control->objectName().toStdString();
     EXPECT_EQ(form.lbWl->text(), QStringLiteral("W = 1.23% об."));
     EXPECT_GE(form.lbWl->width(), form.lbWl->fontMetrics().horizontalAdvance(form.lbWl->text()));
 

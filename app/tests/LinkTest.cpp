@@ -24,6 +24,9 @@
 #include <QToolButton>
 
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -155,6 +158,16 @@ TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)
     ASSERT_EQ(Receive(peer, 34), pollFrame);
     const std::weak_ptr<ReadThread> firstWorker = SharedState.ReadWorker;
 
+    // Set before the close, so that a close that reset them would show.
+    SharedState.LinkCounter = 2;
+    SharedState.DownloadActive = 1;
+    SharedState.RowCounter = 7;
+    SharedState.CommandPending = 1;
+    for (std::size_t i = 0; i < SharedState.CommandFrame.size(); ++i)
+        SharedState.CommandFrame[i] = static_cast<std::uint8_t>(0xA0 + i);
+    const auto commandFrame = SharedState.CommandFrame;
+    const std::uint8_t phase = SharedState.PollPhase;
+
     ClickPortButton();
     EXPECT_FALSE(form.SpeedButton1->isChecked());
     EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Открыть порт"));
@@ -166,19 +179,17 @@ TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)
     EXPECT_EQ(SharedState.PortHandle, nullptr);
     EXPECT_TRUE(RunWindowUntil([&] { return firstWorker.expired(); })) << "the receive worker ended";
 
-    SharedState.LinkCounter = 2;
-    SharedState.DownloadActive = 1;
-    SharedState.RowCounter = 7;
-    const std::uint8_t phase = SharedState.PollPhase;
-
     ClickPortButton();
     ASSERT_TRUE(form.SpeedButton1->isChecked());
     EXPECT_FALSE(SharedState.ReadWorker.expired());
     EXPECT_EQ(SharedState.LinkCounter, 2);
     EXPECT_EQ(SharedState.DownloadActive, 1);
     EXPECT_EQ(SharedState.RowCounter, 7);
+    EXPECT_EQ(SharedState.CommandPending, 1);
+    EXPECT_EQ(SharedState.CommandFrame, commandFrame);
     EXPECT_EQ(SharedState.PollPhase, phase);
     SharedState.DownloadActive = 0;
+    SharedState.CommandPending = 0;
 
     EXPECT_EQ(Receive(peer, 34), pollFrame) << "the same device answers again";
 }
@@ -364,6 +375,24 @@ TEST_P(FailingPorts, ShowTheirMessageAndStartNothing)
     }
 }
 
+std::string MadeFifo(const std::string& path)
+{
+    EXPECT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    return path;
+}
+
+// The socket file stays after its descriptor is closed.
+std::string BoundSocket(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    EXPECT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(socket);
+    return path;
+}
+
 const char* const CannotOpen = "Не удалось открыть порт";
 const char* const CannotReadSettings = "Не удалось считать DCB";
 
@@ -379,7 +408,17 @@ INSTANTIATE_TEST_SUITE_P(
         FailingPort{"RegularFile", [](const QTemporaryDir& d) { return d.filePath("plain").toStdString(); },
                     CannotReadSettings, true, "не последовательный порт (это обычный файл)"},
         FailingPort{"DevNull", [](const QTemporaryDir&) { return std::string("/dev/null"); },
-                    CannotReadSettings, true, "/dev/null — не последовательный порт."}),
+                    CannotReadSettings, true, "/dev/null — не последовательный порт."},
+        FailingPort{"Fifo", [](const QTemporaryDir& d) { return MadeFifo(d.filePath("fifo").toStdString()); },
+                    CannotReadSettings, true, "не последовательный порт."},
+        FailingPort{"Socket",
+                    [](const QTemporaryDir& d) { return BoundSocket(d.filePath("socket").toStdString()); },
+                    CannotOpen, false, "не последовательный порт."},
+        // Opens a new pseudo-terminal with nobody at its far end.
+        FailingPort{"PseudoTerminalMultiplexer", [](const QTemporaryDir&) { return std::string("/dev/ptmx"); },
+                    CannotOpen, false, "нет оборудования"},
+        FailingPort{"NameOf4000Characters", [](const QTemporaryDir&) { return std::string(4000, 'C'); },
+                    CannotOpen, false, "имя набрано с ошибкой"}),
     [](const ::testing::TestParamInfo<FailingPort>& info) { return std::string(info.param.label); });
 
 // The name goes to the system unchanged: started in a folder holding a COM1

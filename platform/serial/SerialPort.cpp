@@ -21,6 +21,7 @@ DWORD OpenError(int error)
     switch (error) {
     case ENOENT:
     case ENOTDIR:
+    case ENAMETOOLONG:
     case ENXIO:
     case ENODEV:
         return ERROR_FILE_NOT_FOUND;
@@ -66,9 +67,14 @@ SerialPort::Opened SerialPort::Open(const char* name, bool exclusive)
     if (!terminal && errno != ENOTTY)
         return {nullptr, OpenError(errno)};
 
-    std::shared_ptr<SerialPort> port(new SerialPort(std::move(device), std::move(wakeUp), terminal));
+    // The multiplexer opens a new pseudo-terminal that nobody is at the far
+    // end of: no port.
+    if (unsigned int number = 0; terminal && ::ioctl(device.Get(), TIOCGPTN, &number) == 0)
+        return {nullptr, ERROR_FILE_NOT_FOUND};
+
+    std::shared_ptr<SerialPort> port(new SerialPort(std::move(device), std::move(wakeUp), terminal, settings));
     if (exclusive) {
-        if (const DWORD error = port->TakeHold(); error != ERROR_SUCCESS)
+        if (const DWORD error = port->TakeHold(name); error != ERROR_SUCCESS)
             return {nullptr, error};
     }
     if (terminal) {
@@ -84,8 +90,9 @@ SerialPort::Opened SerialPort::Open(const char* name, bool exclusive)
     return {std::move(port), ERROR_SUCCESS};
 }
 
-SerialPort::SerialPort(FileDescriptor device, FileDescriptor wakeUp, bool terminal)
-    : device_(std::move(device)), wakeUp_(std::move(wakeUp)), terminal_(terminal), block_(InitialControlBlock())
+SerialPort::SerialPort(FileDescriptor device, FileDescriptor wakeUp, bool terminal, const termios& found)
+    : device_(std::move(device)), wakeUp_(std::move(wakeUp)), terminal_(terminal), found_(found),
+      block_(InitialControlBlock())
 {
 }
 
@@ -94,7 +101,7 @@ SerialPort::~SerialPort()
     ReleaseHold();
 }
 
-DWORD SerialPort::TakeHold()
+DWORD SerialPort::TakeHold(const char* name)
 {
     if (::flock(device_.Get(), LOCK_EX | LOCK_NB) != 0)
         return OpenError(errno);
@@ -104,7 +111,9 @@ DWORD SerialPort::TakeHold()
         ttyExclusive_ = true;
     else if (errno != ENOTTY)
         return OpenError(errno);
-    return ERROR_SUCCESS;
+    // Programs that opened the line before us and take neither lock say so
+    // in a lock file.
+    return terminal_ ? uucpLock_.Take(name) : ERROR_SUCCESS;
 }
 
 void SerialPort::ReleaseHold()
@@ -114,11 +123,15 @@ void SerialPort::ReleaseHold()
     if (flockHeld_)
         ::flock(device_.Get(), LOCK_UN);
     ttyExclusive_ = flockHeld_ = false;
+    uucpLock_.Release();
 }
 
 void SerialPort::Close()
 {
     const std::lock_guard lock(mutex_);
+    // A name may lead to a terminal someone works in: it must not stay raw.
+    if (terminal_ && !closed_ && !dead_)
+        ::tcsetattr(device_.Get(), TCSANOW, &found_);
     closed_ = true;
     ReleaseHold();
     WakeWaiters();

@@ -13,11 +13,13 @@
 #include "platform/serial/InputQueue.h"
 #include "platform/serial/KernelObject.h"
 #include "platform/serial/Progress.h"
+#include "platform/serial/UucpLock.h"
 
 #include <cstdint>
 #include <memory>
 #include <mutex>
 #include <span>
+#include <termios.h>
 
 namespace serial {
 
@@ -28,16 +30,18 @@ public:
         DWORD error = ERROR_SUCCESS;
     };
     // Opens an existing device, never creating a file; exclusive: no other
-    // opener, in this process or another, until Close. A terminal is put
-    // into raw binary mode.
+    // opener, in this process or another, until Close, and a terminal held
+    // in another program's UUCP lock file is refused. A terminal is put into
+    // raw binary mode; its settings go back to what they were at Close.
     static Opened Open(const char* name, bool exclusive);
 
     ~SerialPort() override;
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // Ends every operation on the port (ERROR_OPERATION_ABORTED) and gives
-    // up the exclusive hold; the descriptor stays open until the object goes.
+    // Ends every operation on the port (ERROR_OPERATION_ABORTED), puts back
+    // the terminal settings found at open and gives up the exclusive hold;
+    // the descriptor stays open until the object goes.
     void Close() override;
 
     // Each returns ERROR_SUCCESS or the error of the call.
@@ -66,9 +70,9 @@ public:
     void Sleep(short events, const Deadline& deadline);
 
 private:
-    SerialPort(FileDescriptor device, FileDescriptor wakeUp, bool terminal);
+    SerialPort(FileDescriptor device, FileDescriptor wakeUp, bool terminal, const termios& found);
 
-    DWORD TakeHold();
+    DWORD TakeHold(const char* name);
     void ReleaseHold();
     DWORD UsableLocked() const;
     std::optional<Outcome> OperationEndedLocked() const;
@@ -84,12 +88,14 @@ private:
     const FileDescriptor device_;
     const FileDescriptor wakeUp_; // an eventfd, readable once closed or dead
     const bool terminal_;
+    const termios found_; // the terminal's settings before we changed them
 
     std::mutex mutex_;
     bool closed_ = false;
     bool dead_ = false;
     bool flockHeld_ = false;
     bool ttyExclusive_ = false;
+    UucpLock uucpLock_;
     DCB block_{};   // the fields a terminal has no place for
     InputQueue queue_;
     DWORD eventMask_ = 0;

@@ -12,7 +12,12 @@ VLAGOMER_PACKAGES=(
     locales
     # the Debian package and its checks
     desktop-file-utils appstream dpkg-dev file
+    # fuzzing
+    clang libclang-rt-14-dev
 )
+
+# The libFuzzer targets in fuzz/, each with its seed corpus in fuzz/corpus/TARGET.
+VLAGOMER_FUZZ_TARGETS=(status_frame_fuzz grade_reply_fuzz number_text_fuzz cp1251_fuzz lbr_reader_fuzz)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -43,4 +48,27 @@ build_tree() {
     local dir=$1; shift
     cmake -S "$VLAGOMER_ROOT" -B "$dir" -G Ninja -Wno-dev "$@" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# The fuzz targets, built by clang in build-fuzz.
+build_fuzz_tree() {
+    local dir="$VLAGOMER_ROOT/build-fuzz"
+    cmake -S "$VLAGOMER_ROOT/fuzz" -B "$dir" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_CXX_COMPILER=clang++ "$@" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# Runs every fuzz target once over each input of its corpus.
+run_fuzz_corpora() {
+    local target corpus log
+    for target in "${VLAGOMER_FUZZ_TARGETS[@]}"; do
+        corpus="$VLAGOMER_ROOT/fuzz/corpus/$target"
+        log="$VLAGOMER_ROOT/build-fuzz/$target.corpus.log"
+        if ! "$VLAGOMER_ROOT/build-fuzz/$target" -runs=0 "$corpus" >"$log" 2>&1; then
+            cat "$log"
+            echo "$target fails on an input of its corpus" >&2
+            return 1
+        fi
+        echo "$target: $(find "$corpus" -type f | wc -l) corpus inputs pass"
+    done
 }

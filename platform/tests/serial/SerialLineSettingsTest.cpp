@@ -57,6 +57,25 @@ TEST_F(LineSettings, OpeningMakesTheTerminalRawAndLeavesTheLineAsItWas)
     EXPECT_EQ(cfgetospeed(&settings), static_cast<speed_t>(B2400));
 }
 
+// A name may lead to a terminal someone works in (a console, /dev/tty): it
+// must not stay a raw line once the port is closed.
+TEST_F(LineSettings, ClosingPutsBackWhatOpeningFound)
+{
+    const termios before = line_.Settings();
+    Open();
+    ASSERT_TRUE(ConfigureAsTheProgramDoes(port_.Get())) << GetLastError();
+    ASSERT_EQ(line_.Settings().c_lflag & ICANON, 0u);
+    port_.Close();
+
+    const termios after = line_.Settings();
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(cfgetospeed(&after), cfgetospeed(&before));
+    EXPECT_EQ(std::memcmp(after.c_cc, before.c_cc, sizeof before.c_cc), 0);
+}
+
 TEST_F(LineSettings, ANewPortReadsAsTheTerminalIsWithWindowsDefaultsForTheRest)
 {
     line_.ChangeSettings([](termios& settings) {
