@@ -1,22 +1,16 @@
 #include "link/ReadThread.h"
 
-#include "state/SharedState.h"
 #include "link/EventHandle.h"
 #include "link/HandOverRoutines.h"
+#include "link/PortPresence.h"
 #include "platform/WinSerial.h"
+#include "state/SharedState.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 
 namespace {
-
-// A port that has been closed under the worker or whose device has vanished
-// will never report a character again: waiting on it would only spin.
-bool PortIsGone(DWORD error)
-{
-    return error == ERROR_DEVICE_REMOVED || error == ERROR_INVALID_HANDLE;
-}
 
 // A read that fails as it starts has not touched the record, which still
 // holds the outcome of the serial-event wait: it is a failed read, not one
@@ -46,7 +40,7 @@ void ReadThread::Execute()
     while (!Terminated()) {
         if (!waiting) {
             if (!WaitCommEvent(port_, &events, &overlapped) && GetLastError() != ERROR_IO_PENDING) {
-                if (PortIsGone(GetLastError()))
+                if (MeansPortGone(GetLastError()))
                     break;
                 continue;
             }
@@ -56,7 +50,7 @@ void ReadThread::Execute()
         if (waited == WAIT_TIMEOUT) {
             // The wait goes on; what came before the silence is no reply.
             partReply = false;
-            if (!PurgeComm(port_, PURGE_RXCLEAR) && PortIsGone(GetLastError()))
+            if (!PurgeComm(port_, PURGE_RXCLEAR) && MeansPortGone(GetLastError()))
                 break;
             continue;
         }
@@ -65,7 +59,7 @@ void ReadThread::Execute()
             continue;
         DWORD transferred = 0;
         if (!GetOverlappedResult(port_, &overlapped, &transferred, 1)) {
-            if (PortIsGone(GetLastError()))
+            if (MeansPortGone(GetLastError()))
                 break;
             continue;
         }
@@ -75,7 +69,7 @@ void ReadThread::Execute()
         DWORD errors = 0;
         COMSTAT status{};
         if (!ClearCommError(port_, &errors, &status)) {
-            if (PortIsGone(GetLastError()))
+            if (MeansPortGone(GetLastError()))
                 break;
             continue;
         }
@@ -89,7 +83,7 @@ void ReadThread::Execute()
         const DWORD wanted = std::min<DWORD>(status.cbInQue, RxBufferSize);
         DWORD read = 0;
         if (!ReadQueued(port_, overlapped, reply.data(), wanted, read)) {
-            if (PortIsGone(GetLastError()))
+            if (MeansPortGone(GetLastError()))
                 break;
             continue;
         }
