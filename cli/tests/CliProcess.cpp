@@ -1,14 +1,13 @@
 #include "cli/tests/CliProcess.h"
 
+#include "sim/testing/ChildProcess.h"
+
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 using Clock = std::chrono::steady_clock;
 
@@ -17,28 +16,18 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments)
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make pipes");
-    std::vector<std::string> words{VLAGOMER_CLI_EXECUTABLE};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, err[1], STDERR_FILENO);
     started_ = Clock::now();
-    const int error = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    try {
+        pid_ = sim::testing::SpawnChild(VLAGOMER_CLI_EXECUTABLE, arguments, out[1], err[1]);
+    } catch (...) {
+        for (int fd : {out[0], out[1], err[0], err[1]})
+            ::close(fd);
+        throw;
+    }
     ::close(out[1]);
     ::close(err[1]);
     out_ = out[0];
     err_ = err[0];
-    if (error != 0) {
-        pid_ = -1;
-        throw std::runtime_error("cannot start " + words[0]);
-    }
 }
 
 CliProcess::~CliProcess()

@@ -1,16 +1,15 @@
 #include "sim/testing/SimulatorProcess.h"
 
+#include "sim/testing/ChildProcess.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
 #include <stdexcept>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace sim::testing {
 
@@ -53,24 +52,14 @@ SimulatorProcess::SimulatorProcess(const std::vector<std::string>& arguments)
     if (::pipe2(output, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make a pipe");
 
-    std::vector<std::string> words{VLAGOMER_SIM_EXECUTABLE};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(word.data());
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    const int error = ::posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(output[1]);
-    if (error != 0) {
+    try {
+        pid_ = SpawnChild(VLAGOMER_SIM_EXECUTABLE, arguments, output[1]);
+    } catch (...) {
         ::close(output[0]);
-        pid_ = -1;
-        throw std::runtime_error("cannot start " + words[0]);
+        ::close(output[1]);
+        throw;
     }
+    ::close(output[1]);
     try {
         path_ = ReadFirstLine(output[0], std::chrono::steady_clock::now() + StartTimeout);
     } catch (...) {
