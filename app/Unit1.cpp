@@ -8,6 +8,7 @@
 #include "app/WindowFonts.h"
 #include "platform/controls/DropDownComboBox.h"
 #include "grades/GradeTable.h"
+#include "protocol/ExchangeScheduler.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -245,7 +246,7 @@ void TForm1::buildWindow()
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(250);
+    Timer1->setInterval(TickInterval);
     Timer1->setTimerType(Qt::PreciseTimer);
 
     bindHandlers();
@@ -467,7 +468,7 @@ void TForm1::buildServicePanels()
 void TForm1::bindHandlers()
 {
     BindClick(this, SpeedButton1, &TForm1::SpeedButton1Click);
-    connect(Timer1, &QTimer::timeout, this, [this] { RunHandler([&] { Timer1Timer(Timer1); }); });
+    connect(Timer1, &QTimer::timeout, this, [this] { RunHandler([&] { Timer1Fired(); }); });
 
     for (QLineEdit* indicator : {edPNumb, edPq, edKt, edWmax, edVb, edCoefA, edCoefB, edCoefC, edDt, edU1_Z, edU2_Z}) {
         BindKeyPress(this, indicator, &TForm1::edCoefAKeyPress);

@@ -190,8 +190,11 @@ private:
     void InstallLinkHandOvers();
     void ExplainPortFailure(DWORD error);
     void EndLink();
-    // Restarts ticks that rested on a gone device once work has been staged.
-    void WakeRestingExchange();
+    // A firing of Timer1: the tick, then the interval the next one needs.
+    void Timer1Fired();
+    // Once work has been staged: restarts ticks that rested on a gone device,
+    // and brings back a work tick skipped for want of work.
+    void WakeExchangeForWork();
     void writeGradeTableHeader();
     void buildTransfer();
 

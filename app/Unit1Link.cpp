@@ -63,11 +63,30 @@ void TForm1::Timer1Timer(QObject*)
         Timer1->stop();
 }
 
-void TForm1::WakeRestingExchange()
+void TForm1::Timer1Fired()
+{
+    if (Timer1->interval() == SparseTickInterval)
+        PassSkippedWorkTick();
+    Timer1Timer(Timer1);
+    if (!Timer1->isActive())
+        return;
+    if (const int next = IntervalAfterTick(); next != Timer1->interval())
+        Timer1->start(next);
+}
+
+void TForm1::WakeExchangeForWork()
 {
     const bool portOpen = SharedState.PortHandle != nullptr && SharedState.PortHandle != INVALID_HANDLE_VALUE;
-    if (portOpen && SpeedButton1->isChecked() && !Timer1->isActive() && ExchangeWorkWaiting())
-        Timer1->start();
+    if (!ExchangeWorkWaiting() || !portOpen || !SpeedButton1->isChecked())
+        return;
+    if (!Timer1->isActive()) {
+        Timer1->start(TickInterval);
+        return;
+    }
+    // The work tick skipped for want of work comes back at its own time.
+    if (const int remaining = Timer1->remainingTime();
+        Timer1->interval() == SparseTickInterval && remaining > TickInterval)
+        Timer1->start(remaining - TickInterval);
 }
 
 void TForm1::HandleReply()
@@ -96,9 +115,9 @@ void TForm1::InstallLinkHandOvers()
     LinkHandOvers.HandleReply = [this] { HandleReply(); };
     LinkHandOvers.ShowSendResult = [this] { ShowSendResult(); };
     // Work is staged by handlers, which run on this thread: before it sleeps
-    // again, resting ticks are woken for it.
+    // again, resting or skipped ticks are woken for it.
     connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
-            [this] { WakeRestingExchange(); });
+            [this] { WakeExchangeForWork(); });
 }
 
 void TForm1::EndLink()

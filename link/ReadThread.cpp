@@ -87,9 +87,12 @@ void ReadThread::Execute()
                 break;
             continue;
         }
-        Synchronize([&] {
+        // The reply goes with its own copy, so the worker waits for the next
+        // one at once rather than for the decoder.
+        Queue([reply, read] {
             std::copy_n(reply.begin(), std::min<DWORD>(read, RxBufferSize), SharedState.RxBuffer.begin());
-            LinkHandOvers.HandleReply();
+            if (LinkHandOvers.HandleReply) // else the window has gone meanwhile
+                LinkHandOvers.HandleReply();
         });
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The receive worker: one per open port. Sleeps until characters arrive, reads
-// a whole reply once ExpectedReplyLength bytes are queued, and hands it to the
-// user-interface thread. Bytes of a reply that stop coming before the reply is
-// whole are dropped once the line has been silent for BrokenReplySilence.
+// a whole reply once ExpectedReplyLength bytes are queued, and hands a copy of
+// it to the user-interface thread without waiting for it to be handled. Bytes
+// of a reply that stop coming before the reply is whole are dropped once the
+// line has been silent for BrokenReplySilence.
 #include "platform/Thread.h"
 #include "platform/WinTypes.h"
 

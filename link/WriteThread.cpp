@@ -97,8 +97,10 @@ void WriteThread::Execute()
     turn.Pass();
     const bool ok = started && WaitForSingleObject(overlapped.hEvent, INFINITE) == WAIT_OBJECT_0
                     && GetOverlappedResult(port_, &overlapped, &written, 1);
-    Synchronize([ok] {
+    // Nothing of the worker is needed to show the result: it ends at once.
+    Queue([ok] {
         SharedState.TxOk = ok ? 1 : 0;
-        LinkHandOvers.ShowSendResult();
+        if (LinkHandOvers.ShowSendResult) // else the window has gone meanwhile
+            LinkHandOvers.ShowSendResult();
     });
 }

@@ -14,16 +14,15 @@
 
 namespace {
 
-// One routine waiting to run on the user-interface thread. The worker that
-// asked for it waits until it has run or has been cancelled; both happen on
-// the user-interface thread, so the routine is never touched after its
-// worker has gone.
+// One routine waiting to run on the user-interface thread. A worker that
+// asked for it synchronously waits until it has run or has been cancelled;
+// both happen on the user-interface thread.
 struct HandOver {
     enum class State { Waiting, Done, Cancelled };
 
-    explicit HandOver(const std::function<void()>& routine) : routine(routine) {}
+    explicit HandOver(std::function<void()> routine) : routine(std::move(routine)) {}
 
-    const std::function<void()>& routine;
+    const std::function<void()> routine;
     std::mutex mutex;
     std::condition_variable changed;
     State state = State::Waiting;
@@ -68,12 +67,12 @@ public:
     }
 
     // Null when the program is ending and no routine may be handed over.
-    std::shared_ptr<HandOver> Open(const std::function<void()>& routine)
+    std::shared_ptr<HandOver> Open(std::function<void()> routine)
     {
         std::lock_guard lock(mutex_);
         if (ending_)
             return nullptr;
-        auto handOver = std::make_shared<HandOver>(routine);
+        auto handOver = std::make_shared<HandOver>(std::move(routine));
         pending_.insert(handOver);
         return handOver;
     }
@@ -159,6 +158,16 @@ private:
     std::size_t idle_ = 0; // waiting threads not yet promised a body
 };
 
+// Throws HandOverCancelled when no routine may be handed over any more.
+std::shared_ptr<HandOver> OpenHandOver(std::function<void()> routine)
+{
+    std::shared_ptr<HandOver> handOver =
+        QCoreApplication::instance() != nullptr ? Workers::Instance().Open(std::move(routine)) : nullptr;
+    if (!handOver)
+        throw HandOverCancelled();
+    return handOver;
+}
+
 bool OnUserInterfaceThread()
 {
     const QCoreApplication* application = QCoreApplication::instance();
@@ -203,13 +212,9 @@ void TThread::Synchronize(const std::function<void()>& routine)
         routine();
         return;
     }
-    QCoreApplication* const application = QCoreApplication::instance();
-    const std::shared_ptr<HandOver> handOver =
-        application != nullptr ? Workers::Instance().Open(routine) : nullptr;
-    if (!handOver)
-        throw HandOverCancelled();
+    const std::shared_ptr<HandOver> handOver = OpenHandOver(routine);
 
-    QMetaObject::invokeMethod(application, [handOver] {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [handOver] {
         {
             std::lock_guard lock(handOver->mutex);
             if (handOver->state != HandOver::State::Waiting)
@@ -232,4 +237,21 @@ void TThread::Synchronize(const std::function<void()>& routine)
         throw HandOverCancelled();
     if (handOver->error)
         std::rethrow_exception(handOver->error);
+}
+
+void TThread::Queue(std::function<void()> routine)
+{
+    const std::shared_ptr<HandOver> handOver = OpenHandOver(std::move(routine));
+
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [handOver] {
+        // Let go before it runs: the routine may raise, and nobody waits.
+        Workers::Instance().Close(handOver);
+        {
+            std::lock_guard lock(handOver->mutex);
+            if (handOver->state != HandOver::State::Waiting)
+                return;
+            handOver->state = HandOver::State::Done;
+        }
+        handOver->routine();
+    }, Qt::QueuedConnection);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Worker threads that start at once, carry a stop request, free themselves
-// when their body returns, and hand routines to the user-interface thread
-// synchronously. A worker's body runs on a thread kept for worker bodies:
+// when their body returns, and hand routines to the user-interface thread,
+// waiting for them to run or not. A worker's body runs on a thread kept for worker bodies:
 // an idle one when there is one, else a new one, kept in turn.
 //
 // A worker is created with Start<T>(...), which returns a weak reference: it
@@ -56,6 +56,14 @@ protected:
     // run. An exception the routine raises is raised again here. Throws
     // HandOverCancelled when the program ends before the routine could run.
     void Synchronize(const std::function<void()>& routine);
+
+    // Hands the routine to the user-interface thread and returns at once: for
+    // a routine the body need not wait for, which therefore owns all it uses.
+    // Routines handed over by one worker run in the order they were handed.
+    // An exception the routine raises goes to the application, as a
+    // handler's does. The routine is dropped when the program ends before
+    // it could run; throws HandOverCancelled when the program is ending.
+    void Queue(std::function<void()> routine);
 
 private:
     static void Launch(std::shared_ptr<TThread> worker);

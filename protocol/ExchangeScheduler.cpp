@@ -61,3 +61,14 @@ bool ExchangeWorkWaiting()
 {
     return SharedState.CommandPending || SharedState.UploadActive || SharedState.DownloadActive;
 }
+
+int IntervalAfterTick()
+{
+    const bool workTickNext = SharedState.PollPhase == 0;
+    return workTickNext && !ExchangeWorkWaiting() ? SparseTickInterval : TickInterval;
+}
+
+void PassSkippedWorkTick()
+{
+    SharedState.PollPhase = 1;
+}

@@ -27,3 +27,17 @@ bool ExchangeMayRest(const std::optional<QString>& linkText);
 
 // A staged command or a transfer: work that needs the ticks again.
 bool ExchangeWorkWaiting();
+
+// While nothing waits to be sent, the timer need not wake for the work ticks:
+// it fires every SparseTickInterval, and each firing first passes the work
+// tick it stands for, which would have found nothing. Frames leave at the
+// times they would at TickInterval.
+constexpr int TickInterval = 250;       // ms
+constexpr int SparseTickInterval = 500; // ms
+
+// The timer's interval after a tick: sparse after a poll tick when nothing
+// waits to be sent.
+int IntervalAfterTick();
+
+// A sparse firing: the work tick it stands for had nothing to send.
+void PassSkippedWorkTick();

@@ -69,6 +69,30 @@ TEST_F(Link, FirstFrameIsThePollHalfASecondAfterOpeningAndItsReplyIsShown)
     EXPECT_EQ(replies, 1);
 }
 
+// While nothing waits, the timer does not wake for the empty work ticks; a
+// command staged after a poll still leaves at its work tick, before the next
+// poll, and the timer skips again once it has gone.
+TEST_F(Link, EmptyWorkTicksAreSkippedAndAStagedCommandStillLeavesBeforeTheNextPoll)
+{
+    Open(peer.Path());
+    ASSERT_EQ(Receive(peer, 34), pollFrame);
+    ASSERT_TRUE(RunWindowUntil([&] { return form.Timer1->interval() == SparseTickInterval; }));
+    EXPECT_EQ(Receive(peer, 34), pollFrame) << "nothing between two polls";
+
+    Bytes command(CommandFrameLength);
+    for (std::size_t i = 0; i < command.size(); ++i)
+        command[i] = static_cast<std::uint8_t>(0xA0 + i);
+    std::copy(command.begin(), command.end(), SharedState.CommandFrame.begin());
+    SharedState.CommandPending = 1;
+    // As the program's own message loop does: sleeping between events.
+    QEventLoop loop;
+    QTimer::singleShot(100ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(Receive(peer, 34), command) << "the command leaves at the work tick after the poll";
+    EXPECT_EQ(Receive(peer, 34), pollFrame);
+    EXPECT_TRUE(RunWindowUntil([&] { return form.Timer1->interval() == SparseTickInterval; }));
+}
+
 TEST_F(Link, WatchdogReportsTheSixthPollWithoutReplyAndClearsAtThePollAfterOne)
 {
     Open(peer.Path());

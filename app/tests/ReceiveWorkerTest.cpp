@@ -69,6 +69,7 @@ protected:
     {
         CloseHandle(port);
         ASSERT_TRUE(QTest::qWaitFor([this] { return worker.expired(); }, 10000));
+        TThread::EndAll(); // a reply still queued goes with this test
         LinkHandOvers = {};
     }
 

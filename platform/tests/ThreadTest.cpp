@@ -1,5 +1,6 @@
 // Worker threads: they start at once, free themselves, and hand routines to
-// the user-interface thread (this test's main thread) synchronously.
+// the user-interface thread (this test's main thread), waiting for them to run
+// or not.
 #include "platform/Thread.h"
 
 #include <QCoreApplication>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -21,6 +23,7 @@ class Worker : public TThread {
 public:
     explicit Worker(std::function<void(Worker&)> body) : body_(std::move(body)) {}
 
+    using TThread::Queue;
     using TThread::Synchronize;
     using TThread::Terminated;
 
@@ -138,6 +141,55 @@ TEST(WorkerThread, EndAllCancelsAWaitingHandOverAndWaitsForTheBody)
     });
     EXPECT_TRUE(ProcessEventsUntil([&] { return again.expired(); }));
     EXPECT_TRUE(ranAgain);
+}
+
+// Waits without running the user-interface thread's events.
+bool EndsWithoutHandOver(const std::weak_ptr<Worker>& worker)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!worker.expired() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    return worker.expired();
+}
+
+TEST(WorkerThread, QueuedRoutinesRunInOrderOnTheUserInterfaceThreadAfterTheWorkerWentOn)
+{
+    std::vector<int> ran; // touched on the user-interface thread only
+    bool allOnUserInterfaceThread = true;
+    const auto record = [&](int which) {
+        return [&, which] {
+            allOnUserInterfaceThread =
+                allOnUserInterfaceThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+            ran.push_back(which);
+        };
+    };
+    std::weak_ptr<Worker> worker = TThread::Start<Worker>([&](Worker& self) {
+        for (int which = 1; which <= 3; ++which)
+            self.Queue(record(which));
+    });
+    ASSERT_TRUE(EndsWithoutHandOver(worker)) << "the worker waits for a queued routine";
+    EXPECT_TRUE(ran.empty());
+
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ran.size() == 3; }));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2, 3}));
+    EXPECT_TRUE(allOnUserInterfaceThread);
+}
+
+TEST(WorkerThread, EndAllDropsAQueuedRoutineNotYetRun)
+{
+    bool routineRan = false;
+    std::weak_ptr<Worker> worker = TThread::Start<Worker>([&](Worker& self) {
+        self.Queue([&] { routineRan = true; });
+    });
+    ASSERT_TRUE(EndsWithoutHandOver(worker));
+
+    TThread::EndAll();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(routineRan);
+
+    bool ranAgain = false;
+    worker = TThread::Start<Worker>([&](Worker& self) { self.Queue([&] { ranAgain = true; }); });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return ranAgain; }));
 }
 
 } // namespace

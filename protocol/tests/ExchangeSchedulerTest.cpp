@@ -3,6 +3,7 @@
 #include "link/HandOverRoutines.h"
 #include "link/PortControl.h"
 #include "link/SendFrame.h"
+#include "platform/Thread.h"
 #include "platform/WinSerial.h"
 #include "platform/tests/serial/PseudoTerminal.h"
 #include "protocol/ExchangeScheduler.h"
@@ -49,6 +50,7 @@ protected:
     void TearDown() override
     {
         EXPECT_TRUE(QTest::qWaitFor([] { return SharedState.WriteWorker.expired(); }, 10000));
+        TThread::EndAll(); // a send result still queued goes with this test
         CloseHandle(SharedState.PortHandle);
         SharedState.PortHandle = nullptr;
         SharedState.UploadActive = SharedState.DownloadActive = SharedState.CommandPending = 0;
@@ -122,6 +124,50 @@ INSTANTIATE_TEST_SUITE_P(Transfers, CommandDuringTransfer, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Upload" : "Download");
                          });
+
+// The timer skips a work tick only when it would have found nothing to send.
+struct IntervalCase {
+    const char* name;
+    int pollPhase; // after the tick just run: 0 after a poll tick
+    int commandPending;
+    int uploadActive;
+    int downloadActive;
+    int expected;
+};
+
+class IntervalAfterATick : public ::testing::TestWithParam<IntervalCase> {};
+
+TEST_P(IntervalAfterATick, IsSparseOnlyWhenTheWorkTickWouldFindNothing)
+{
+    const IntervalCase& row = GetParam();
+    ResetExchangeState();
+    SharedState.PollPhase = row.pollPhase;
+    SharedState.CommandPending = row.commandPending;
+    SharedState.UploadActive = row.uploadActive;
+    SharedState.DownloadActive = row.downloadActive;
+    EXPECT_EQ(IntervalAfterTick(), row.expected);
+    SharedState.CommandPending = SharedState.UploadActive = SharedState.DownloadActive = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Waits, IntervalAfterATick,
+    ::testing::Values(IntervalCase{"PollTickNothingWaits", 0, 0, 0, 0, SparseTickInterval},
+                      IntervalCase{"PollTickCommandStaged", 0, 1, 0, 0, TickInterval},
+                      IntervalCase{"PollTickUploading", 0, 0, 1, 0, TickInterval},
+                      IntervalCase{"PollTickDownloading", 0, 0, 0, 1, TickInterval},
+                      IntervalCase{"WorkTickNothingWaits", 1, 0, 0, 0, TickInterval}),
+    [](const ::testing::TestParamInfo<IntervalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Tick, ASparseFiringPassesTheSkippedWorkTickAndPolls)
+{
+    SharedState.PollPhase = 1;
+    EXPECT_EQ(ExchangeTick(steps), QString()) << "a poll tick";
+    EXPECT_EQ(OnTheWire(), pollFrame);
+    PassSkippedWorkTick();
+    EXPECT_EQ(ExchangeTick(steps), QString()) << "the next firing polls again";
+    EXPECT_EQ(OnTheWire(), pollFrame);
+    EXPECT_EQ(SharedState.LinkCounter, 3) << "two polls without a reply";
+}
 
 TEST_F(Tick, IdleWorkTickChangesOnlyThePhase)
 {
