@@ -2,6 +2,7 @@
 #include "app/Pictures.h"
 
 #include <QFile>
+#include <QPixmap>
 #include <gtest/gtest.h>
 
 #include <cstdio> // jpeglib.h needs FILE declared first
@@ -98,6 +99,25 @@ TEST(Pictures, ButtonsHaveNormalAndDisabledPictures)
     }
     EXPECT_EQ(ButtonPicture(QStringLiteral("SpeedButton1")).availableSizes().value(0), QSize(14, 14));
     EXPECT_EQ(WindowIcon().availableSizes().value(0), QSize(32, 32));
+}
+
+// Read as PNG straight away, each picture has the pixels the toolkit's own
+// loader gives it.
+TEST(Pictures, PngPicturesHaveTheToolkitLoadersPixels)
+{
+    const auto loaded = [](const QString& file) { return QPixmap(QStringLiteral(":/pictures/") + file).toImage(); };
+    for (const char* name : {"SpeedButton1", "btInp", "sbtLoad", "sbtInput", "sbtSave", "sbtClear"}) {
+        const QIcon picture = ButtonPicture(QLatin1String(name));
+        const QImage normal = loaded(QLatin1String(name) + QStringLiteral(".png"));
+        ASSERT_FALSE(normal.isNull()) << name;
+        EXPECT_EQ(picture.pixmap(normal.size(), QIcon::Normal).toImage(), normal) << name;
+        const QImage disabled = loaded(QLatin1String(name) + QStringLiteral("-disabled.png"));
+        if (!disabled.isNull()) {
+            EXPECT_EQ(picture.pixmap(disabled.size(), QIcon::Disabled).toImage(), disabled) << name;
+        }
+    }
+    const QImage icon = QIcon(QStringLiteral(":/pictures/icon.png")).pixmap(32, 32).toImage();
+    EXPECT_EQ(WindowIcon().pixmap(32, 32).toImage(), icon);
 }
 
 } // namespace
