@@ -175,12 +175,14 @@ void FillNumericKeys()
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1()
+TForm1::TForm1() : TForm1(InstrumentPicture()) {}
+
+TForm1::TForm1(QImage instrumentPicture)
     : OpenDialog1([this] { return GradeFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen); }),
       SaveDialog1([this] { return GradeFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave); })
 {
     Form1 = this;
-    buildWindow();
+    buildWindow(std::move(instrumentPicture));
     InstallLinkHandOvers();
     UseDecimalPoint();
     FillNumericKeys();
@@ -209,7 +211,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm1::buildWindow()
+void TForm1::buildWindow(QImage instrumentPicture)
 {
     MapFontNames();
     setObjectName(QStringLiteral("Form1"));
@@ -246,7 +248,7 @@ void TForm1::buildWindow()
     layout->addWidget(PageControl1, 1);
     layout->addWidget(StatusBar1);
 
-    buildIndicationPage();
+    buildIndicationPage(std::move(instrumentPicture));
     buildGradePage();
     buildServicePanels();
 
@@ -262,7 +264,7 @@ void TForm1::buildWindow()
         move(shown->availableGeometry().center() - rect().center());
 }
 
-void TForm1::buildIndicationPage()
+void TForm1::buildIndicationPage(QImage instrumentPicture)
 {
     QWidget* page = TabSheet1;
 
@@ -298,7 +300,7 @@ void TForm1::buildIndicationPage()
     // Shown from its top-left corner at its own size: the last 3 columns fall outside.
     Image1 = Label(page, "Image1", QString(), {792, 40, 457, 305});
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap::fromImage(InstrumentPicture()));
+    Image1->setPixmap(QPixmap::fromImage(std::move(instrumentPicture)));
 
     auto* portList = Named(new DropDownComboBox(page), "ComboBox1", {880, 376, 265, 45});
     connect(portList, &DropDownComboBox::AboutToDropDown, this, [this] { RunHandler([this] { RefreshPortList(); }); });

@@ -12,6 +12,7 @@
 
 #include "platform/WinTypes.h"
 
+#include <QImage>
 #include <QWidget>
 
 #include <filesystem>
@@ -32,6 +33,8 @@ class QToolButton;
 class TForm1 : public QWidget {
 public:
     TForm1();
+    // With the picture of the instrument already decoded (InstrumentPicture).
+    explicit TForm1(QImage instrumentPicture);
     ~TForm1() override;
 
     // Window and pages.
@@ -182,8 +185,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildWindow();
-    void buildIndicationPage();
+    void buildWindow(QImage instrumentPicture);
+    void buildIndicationPage(QImage instrumentPicture);
     void buildGradePage();
     void buildServicePanels();
     void bindHandlers();
