@@ -3,11 +3,8 @@
 // beside it when the options ask for it.
 #include "app/ProgramOptions.h"
 
-#include <QImage>
 #include <QWidget>
 
 #include <memory>
 
 std::unique_ptr<QWidget> CreateProgramWindow(const ProgramOptions& options);
-// With the picture of the instrument already decoded (InstrumentPicture).
-std::unique_ptr<QWidget> CreateProgramWindow(const ProgramOptions& options, QImage instrumentPicture);

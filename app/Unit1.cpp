@@ -175,14 +175,12 @@ void FillNumericKeys()
 
 TForm1* Form1 = nullptr;
 
-TForm1::TForm1() : TForm1(InstrumentPicture()) {}
-
-TForm1::TForm1(QImage instrumentPicture)
+TForm1::TForm1()
     : OpenDialog1([this] { return GradeFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen); }),
       SaveDialog1([this] { return GradeFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave); })
 {
     Form1 = this;
-    buildWindow(std::move(instrumentPicture));
+    buildWindow();
     InstallLinkHandOvers();
     UseDecimalPoint();
     FillNumericKeys();
@@ -211,7 +209,7 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void TForm1::buildWindow(QImage instrumentPicture)
+void TForm1::buildWindow()
 {
     MapFontNames();
     setObjectName(QStringLiteral("Form1"));
@@ -248,7 +246,7 @@ void TForm1::buildWindow(QImage instrumentPicture)
     layout->addWidget(PageControl1, 1);
     layout->addWidget(StatusBar1);
 
-    buildIndicationPage(std::move(instrumentPicture));
+    buildIndicationPage();
     buildGradePage();
     buildServicePanels();
 
@@ -264,7 +262,7 @@ void TForm1::buildWindow(QImage instrumentPicture)
         move(shown->availableGeometry().center() - rect().center());
 }
 
-void TForm1::buildIndicationPage(QImage instrumentPicture)
+void TForm1::buildIndicationPage()
 {
     QWidget* page = TabSheet1;
 
@@ -300,7 +298,7 @@ void TForm1::buildIndicationPage(QImage instrumentPicture)
     // Shown from its top-left corner at its own size: the last 3 columns fall outside.
     Image1 = Label(page, "Image1", QString(), {792, 40, 457, 305});
     Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setPixmap(QPixmap::fromImage(std::move(instrumentPicture)));
+    Image1->setPixmap(QPixmap::fromImage(InstrumentPicture()));
 
     auto* portList = Named(new DropDownComboBox(page), "ComboBox1", {880, 376, 265, 45});
     connect(portList, &DropDownComboBox::AboutToDropDown, this, [this] { RunHandler([this] { RefreshPortList(); }); });

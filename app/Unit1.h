@@ -12,7 +12,6 @@
 
 #include "platform/WinTypes.h"
 
-#include <QImage>
 #include <QWidget>
 
 #include <filesystem>
@@ -33,8 +32,6 @@ class QToolButton;
 class TForm1 : public QWidget {
 public:
     TForm1();
-    // With the picture of the instrument already decoded (InstrumentPicture).
-    explicit TForm1(QImage instrumentPicture);
     ~TForm1() override;
 
     // Window and pages.
@@ -185,8 +182,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void buildWindow(QImage instrumentPicture);
-    void buildIndicationPage(QImage instrumentPicture);
+    void buildWindow();
+    void buildIndicationPage();
     void buildGradePage();
     void buildServicePanels();
     void bindHandlers();

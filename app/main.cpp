@@ -1,7 +1,6 @@
 #include "app/Application.h"
 #include "app/FontConfigurationAhead.h"
 #include "app/MainWindowProgram.h"
-#include "app/Pictures.h"
 #include "app/ProgramOptions.h"
 #include "app/ProgramWindow.h"
 #include "app/ToolkitEnvironment.h"
@@ -38,8 +37,6 @@ int main(int argc, char** argv)
         return 2;
     }
     Application::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    // Decoded while the font configuration is still being read.
-    QImage instrumentPicture = InstrumentPicture();
     fonts.Wait();
-    return RunMainWindow([&] { return CreateProgramWindow(options, std::move(instrumentPicture)); });
+    return RunMainWindow([&options] { return CreateProgramWindow(options); });
 }
