@@ -11,11 +11,14 @@
 // of what lies under its text gets that picture for its panel.
 class IndicatorStyle : public QProxyStyle {
 public:
+    // Over a style of the application's own kind, not the desktop's default.
+    explicit IndicatorStyle(const QString& applicationStyle) : QProxyStyle(applicationStyle) {}
+
     static IndicatorStyle* Shared()
     {
         static QPointer<IndicatorStyle> shared;
         if (shared.isNull()) {
-            shared = new IndicatorStyle;
+            shared = new IndicatorStyle(QApplication::style()->name());
             shared->setParent(qApp); // ends with the application, after its windows
         }
         return shared;
