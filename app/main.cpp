@@ -1,5 +1,4 @@
 #include "app/Application.h"
-#include "app/FontConfigurationAhead.h"
 #include "app/MainWindowProgram.h"
 #include "app/ProgramOptions.h"
 #include "app/ProgramWindow.h"
@@ -28,7 +27,6 @@ int main(int argc, char** argv)
         std::cout << ProgramUsageText();
         return 0;
     }
-    FontConfigurationAhead fonts;
     PrepareToolkitEnvironment();
     Application application(argc, argv); // takes the toolkit's own options out of argv
     const ProgramOptions options = OptionsOf(argc, argv);
@@ -37,6 +35,5 @@ int main(int argc, char** argv)
         return 2;
     }
     Application::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    fonts.Wait();
     return RunMainWindow([&options] { return CreateProgramWindow(options); });
 }

@@ -6,7 +6,7 @@ VLAGOMER_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 VLAGOMER_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
-    libjpeg62-turbo-dev libxcb1-dev libfontconfig-dev
+    libjpeg62-turbo-dev libxcb1-dev
     libgtest-dev
     fonts-paratype fonts-liberation fonts-roboto
     locales
