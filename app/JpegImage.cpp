@@ -35,6 +35,12 @@ struct Decompressor {
     Decompressor& operator=(const Decompressor&) = delete;
 };
 
+#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
+constexpr J_COLOR_SPACE OpaquePixelOrder = JCS_EXT_BGRA;
+#else
+constexpr J_COLOR_SPACE OpaquePixelOrder = JCS_EXT_ARGB;
+#endif
+
 } // namespace
 
 QImage DecodeJpeg(const QByteArray& data)
@@ -45,10 +51,12 @@ QImage DecodeJpeg(const QByteArray& data)
     jpeg_mem_src(&jpeg.info, reinterpret_cast<const unsigned char*>(data.constData()),
                  static_cast<unsigned long>(data.size()));
     jpeg_read_header(&jpeg.info, TRUE);
-    jpeg.info.out_color_space = JCS_RGB;
+    // Decoded straight into the layout the screen is painted from (each pixel
+    // a 32-bit 0xffRRGGBB), so that nothing converts the picture again.
+    jpeg.info.out_color_space = OpaquePixelOrder;
     jpeg_start_decompress(&jpeg.info);
 
-    QImage image(int(jpeg.info.output_width), int(jpeg.info.output_height), QImage::Format_RGB888);
+    QImage image(int(jpeg.info.output_width), int(jpeg.info.output_height), QImage::Format_RGB32);
     if (image.isNull())
         throw std::runtime_error("JPEG: image too large");
     while (jpeg.info.output_scanline < jpeg.info.output_height) {

@@ -1,5 +1,6 @@
 #pragma once
-// Decodes a JPEG image held in memory with libjpeg.
+// Decodes a JPEG image held in memory with libjpeg, into a QImage of
+// Format_RGB32.
 #include <QByteArray>
 #include <QImage>
 

@@ -3,6 +3,7 @@
 #include "app/JpegImage.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPixmap>
 
 #include <stdexcept>
@@ -12,6 +13,16 @@ namespace {
 QString PicturePath(const QString& file)
 {
     return QStringLiteral(":/pictures/") + file;
+}
+
+// Our pictures are PNG files, read by the toolkit's own PNG reader: left to
+// find the format itself, it would load every image-format plugin installed
+// to ask each of them first.
+QPixmap PngPicture(const QString& file)
+{
+    QImageReader reader(PicturePath(file), "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
 }
 
 } // namespace
@@ -26,15 +37,15 @@ QImage InstrumentPicture()
 
 QIcon WindowIcon()
 {
-    return QIcon(PicturePath(QStringLiteral("icon.png")));
+    return QIcon(PngPicture(QStringLiteral("icon.png")));
 }
 
 QIcon ButtonPicture(const QString& name)
 {
     QIcon icon;
-    icon.addPixmap(QPixmap(PicturePath(name + QStringLiteral(".png"))), QIcon::Normal);
-    const QString disabled = PicturePath(name + QStringLiteral("-disabled.png"));
-    if (QFile::exists(disabled))
-        icon.addPixmap(QPixmap(disabled), QIcon::Disabled);
+    icon.addPixmap(PngPicture(name + QStringLiteral(".png")), QIcon::Normal);
+    const QString disabled = name + QStringLiteral("-disabled.png");
+    if (QFile::exists(PicturePath(disabled)))
+        icon.addPixmap(PngPicture(disabled), QIcon::Disabled);
     return icon;
 }

@@ -7,6 +7,7 @@
 #include "app/SortsFolder.h"
 #include "app/WindowFonts.h"
 #include "platform/controls/DropDownComboBox.h"
+#include "platform/controls/IndicatorEdit.h"
 #include "grades/GradeTable.h"
 #include "protocol/ExchangeScheduler.h"
 
@@ -28,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <clocale>
+#include <functional>
 #include <string_view>
 
 namespace {
@@ -69,9 +71,14 @@ QLabel* Caption(QWidget* parent, const char* name, const QString& text, const QR
     return label;
 }
 
-QLineEdit* Edit(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+template <class LineEdit = QLineEdit>
+LineEdit* Edit(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
+               const std::function<void(LineEdit*)>& dress = nullptr)
 {
-    auto* edit = Named(new QLineEdit(parent), name, geometry);
+    auto* edit = Named(new LineEdit(parent), name, geometry);
+    // Dressed before it gets its text, which is then laid out once.
+    if (dress)
+        dress(edit);
     edit->setText(text);
     edit->setCursorPosition(0);
     return edit;
@@ -85,11 +92,11 @@ QString Hyphens(int count)
 // Blue bold figures on black, dashes until the first status frame.
 QLineEdit* ValueField(QWidget* parent, const char* name, const QRect& geometry, int hyphens)
 {
-    QLineEdit* edit = Edit(parent, name, Hyphens(hyphens), geometry);
-    edit->setFont(SansFont(32, true));
-    SetColour(edit, QPalette::Base, Qt::black);
-    SetColour(edit, QPalette::Text, Blue);
-    return edit;
+    return Edit<IndicatorEdit>(parent, name, Hyphens(hyphens), geometry, [](IndicatorEdit* edit) {
+        edit->setFont(SansFont(32, true));
+        SetColour(edit, QPalette::Base, Qt::black);
+        SetColour(edit, QPalette::Text, Blue);
+    });
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QRect& geometry)

@@ -2,8 +2,8 @@
 #include "app/MainWindowProgram.h"
 #include "app/ProgramOptions.h"
 #include "app/ProgramWindow.h"
+#include "app/ToolkitEnvironment.h"
 
-#include <QByteArray>
 #include <QStyleFactory>
 
 #include <iostream>
@@ -27,8 +27,7 @@ int main(int argc, char** argv)
         std::cout << ProgramUsageText();
         return 0;
     }
-    // Positions, sizes and fonts are in pixels and stay so on any screen.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    PrepareToolkitEnvironment();
     Application application(argc, argv); // takes the toolkit's own options out of argv
     const ProgramOptions options = OptionsOf(argc, argv);
     if (!options.Error.empty()) {

@@ -4,6 +4,7 @@
 // wake-ups, threads started and memory while polling and after the
 // instrument has hung up, and the program's start-up time.
 #include "app/Application.h"
+#include "app/ToolkitEnvironment.h"
 #include "app/Unit1.h"
 #include "bench/BenchOptions.h"
 #include "bench/CpuClock.h"
@@ -161,7 +162,7 @@ int MeasureWindow(int argc, char** argv, const BenchOptions& options)
 {
     qputenv("QT_QPA_PLATFORM", QByteArray::fromStdString(options.Window));
     // As the program itself starts.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    PrepareToolkitEnvironment();
     Application application(argc, argv);
     Application::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     try {

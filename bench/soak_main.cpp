@@ -6,6 +6,7 @@
 // every 10 s, and prints the figures: every reply sent in a quiet stretch must
 // be shown, and nothing may grow.
 #include "app/Application.h"
+#include "app/ToolkitEnvironment.h"
 #include "app/Unit1.h"
 #include "bench/CpuClock.h"
 #include "bench/ProcessSample.h"
@@ -276,7 +277,8 @@ int main(int argc, char** argv)
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // As the program itself starts.
+    PrepareToolkitEnvironment();
     Application application(argc, argv);
     Application::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     try {

@@ -4,6 +4,7 @@
 //
 //   build/app/port-list-picture docs/port-list.png
 #include "app/Application.h"
+#include "app/ToolkitEnvironment.h"
 #include "app/Unit1.h"
 #include "sim/testing/SimulatorProcess.h"
 
@@ -31,7 +32,8 @@ int main(int argc, char** argv)
     std::ofstream(screen) << R"({"screens": [{"name": "desktop", "x": 0, "y": 0, "width": 1920, "height": 1080,)"
                           << R"( "logicalDpiX": 96, "logicalDpiY": 96, "dpr": 1}]})";
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QByteArray::fromStdString(screen.string()));
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // As the program itself starts.
+    PrepareToolkitEnvironment();
     Application application(argc, argv);
     Application::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     std::filesystem::create_directories(root / "dev/serial/by-id");

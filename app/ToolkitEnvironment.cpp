@@ -1,0 +1,15 @@
+#include "app/ToolkitEnvironment.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+void PrepareToolkitEnvironment()
+{
+    // Positions, sizes and fonts are in pixels and stay so on any screen.
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    // A repaint of an indicator is a few kilobytes: written down the X
+    // connection it needs no shared-memory segment, whose completion event
+    // wakes two threads for every repaint. A user's own choice stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
+        qputenv("QT_XCB_NO_MITSHM", "1");
+}

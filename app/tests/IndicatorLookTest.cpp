@@ -1,0 +1,143 @@
+// New readings drawn on the picture an indicator keeps of what lies under its
+// text look exactly as the same readings painted the ordinary way, when the
+// window is first shown.
+#include "app/tests/WindowTesting.h"
+
+#include "platform/controls/IndicatorEdit.h"
+
+#include <QLineEdit>
+#include <QPixmap>
+#include <QScreen>
+#include <QTabWidget>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int PatienceMs = 10000;
+
+std::vector<QLineEdit*> ValueFields(const TForm1& form)
+{
+    return {form.edPNumb, form.edPq,    form.edKt,    form.edWmax, form.edVb,
+            form.edTemper, form.edCoefA, form.edCoefB, form.edCoefC};
+}
+
+bool AllKeepBackdrops(const TForm1& form)
+{
+    for (QLineEdit* field : ValueFields(form)) {
+        const auto* indicator = dynamic_cast<const IndicatorEdit*>(field);
+        if (indicator == nullptr || !indicator->KeepsBackdrop())
+            return false;
+    }
+    return true;
+}
+
+// Readings of every width the indicators see, wider than the field too.
+void ShowReadings(TForm1& form)
+{
+    const char* readings[] = {"12", "7", "-0.875", "1234.5678", "0.0", "-323.0", "9.99999", "1", "-1.25e+06"};
+    std::size_t n = 0;
+    for (QLineEdit* field : ValueFields(form))
+        field->setText(QLatin1String(readings[n++]));
+}
+
+void Show(TForm1& form)
+{
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+}
+
+// Lets every repaint that is due reach the screen.
+void SettlePaints()
+{
+    for (int pass = 0; pass < 5; ++pass)
+        QApplication::processEvents();
+    QTest::qWait(20);
+    QApplication::processEvents();
+}
+
+// What the screen shows of each indicator and a margin around it, for the
+// frame's rounded corners show the page beneath.
+std::vector<QImage> ShownIndicators(TForm1& form)
+{
+    const QImage screen = form.screen()->grabWindow(form.winId()).toImage();
+    std::vector<QImage> shown;
+    for (QLineEdit* field : ValueFields(form)) {
+        const QRect around = QRect(field->mapTo(&form, QPoint(0, 0)), field->size()).adjusted(-4, -4, 4, 4);
+        shown.push_back(screen.copy(around).convertToFormat(QImage::Format_RGB32));
+    }
+    return shown;
+}
+
+int DifferingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height() + 1;
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
+struct LookCase {
+    const char* Name;
+    // Brings a shown window into the state the readings are shown in.
+    std::function<void(TForm1&)> Bring;
+};
+
+class IndicatorLook : public ::testing::TestWithParam<LookCase> {};
+
+TEST_P(IndicatorLook, NewReadingsLookAsAFirstPaintOfThem)
+{
+    std::vector<QImage> drawnOnKeptPictures;
+    {
+        TForm1 form;
+        Show(form);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return AllKeepBackdrops(form); }, PatienceMs));
+        GetParam().Bring(form);
+        SettlePaints();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return AllKeepBackdrops(form); }, PatienceMs));
+
+        ShowReadings(form);
+        SettlePaints();
+
+        EXPECT_TRUE(AllKeepBackdrops(form)) << "a reading was painted the ordinary way";
+        drawnOnKeptPictures = ShownIndicators(form);
+    }
+
+    TForm1 form;
+    ShowReadings(form);
+    Show(form);
+    GetParam().Bring(form);
+    SettlePaints();
+    const std::vector<QImage> firstPaint = ShownIndicators(form);
+
+    ASSERT_EQ(drawnOnKeptPictures.size(), firstPaint.size());
+    for (std::size_t n = 0; n < firstPaint.size(); ++n) {
+        ASSERT_FALSE(firstPaint[n].isNull());
+        EXPECT_EQ(DifferingPixels(drawnOnKeptPictures[n], firstPaint[n]), 0)
+            << ValueFields(form)[n]->objectName().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, IndicatorLook,
+    ::testing::Values(LookCase{"AsShown", [](TForm1&) {}},
+                      LookCase{"WithTheFocusInAnIndicator",
+                               [](TForm1& form) {
+                                   QTest::mouseClick(form.edKt, Qt::LeftButton, {}, QPoint(10, 10));
+                                   ASSERT_TRUE(QTest::qWaitFor([&] { return form.edKt->hasFocus(); }, PatienceMs));
+                               }},
+                      LookCase{"AfterTheOtherPage",
+                               [](TForm1& form) {
+                                   form.PageControl1->setCurrentIndex(1);
+                                   SettlePaints();
+                                   form.PageControl1->setCurrentIndex(0);
+                               }},
+                      LookCase{"Disabled", [](TForm1& form) { form.TabSheet1->setEnabled(false); }}),
+    [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.Name); });
+
+} // namespace
