@@ -9,7 +9,8 @@ void PrepareToolkitEnvironment()
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // A repaint of an indicator is a few kilobytes: written down the X
     // connection it needs no shared-memory segment, whose completion event
-    // wakes two threads for every repaint. A user's own choice stands.
+    // wakes two threads for every repaint. The toolkit takes any value as
+    // "off"; a value the user set is left as it is.
     if (!qEnvironmentVariableIsSet("QT_XCB_NO_MITSHM"))
         qputenv("QT_XCB_NO_MITSHM", "1");
 }

@@ -29,7 +29,6 @@
 #include <QVBoxLayout>
 
 #include <clocale>
-#include <functional>
 #include <string_view>
 
 namespace {
@@ -71,16 +70,17 @@ QLabel* Caption(QWidget* parent, const char* name, const QString& text, const QR
     return label;
 }
 
-template <class LineEdit = QLineEdit>
-LineEdit* Edit(QWidget* parent, const char* name, const QString& text, const QRect& geometry,
-               const std::function<void(LineEdit*)>& dress = nullptr)
+// An edit's first text, shown from its start.
+void SetFirstText(QLineEdit* edit, const QString& text)
 {
-    auto* edit = Named(new LineEdit(parent), name, geometry);
-    // Dressed before it gets its text, which is then laid out once.
-    if (dress)
-        dress(edit);
     edit->setText(text);
     edit->setCursorPosition(0);
+}
+
+QLineEdit* Edit(QWidget* parent, const char* name, const QString& text, const QRect& geometry)
+{
+    auto* edit = Named(new QLineEdit(parent), name, geometry);
+    SetFirstText(edit, text);
     return edit;
 }
 
@@ -92,11 +92,13 @@ QString Hyphens(int count)
 // Blue bold figures on black, dashes until the first status frame.
 QLineEdit* ValueField(QWidget* parent, const char* name, const QRect& geometry, int hyphens)
 {
-    return Edit<IndicatorEdit>(parent, name, Hyphens(hyphens), geometry, [](IndicatorEdit* edit) {
-        edit->setFont(SansFont(32, true));
-        SetColour(edit, QPalette::Base, Qt::black);
-        SetColour(edit, QPalette::Text, Blue);
-    });
+    auto* edit = Named(new IndicatorEdit(parent), name, geometry);
+    // Dressed before it gets its text, which is then laid out once.
+    edit->setFont(SansFont(32, true));
+    SetColour(edit, QPalette::Base, Qt::black);
+    SetColour(edit, QPalette::Text, Blue);
+    SetFirstText(edit, Hyphens(hyphens));
+    return edit;
 }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& text, const QRect& geometry)

@@ -37,7 +37,8 @@ void TForm1::SpeedButton1Click(QObject*)
                                  static_cast<QWidget*>(btInpAll), static_cast<QWidget*>(sbtLoad)})
             control->setEnabled(true);
         SpeedButton1->setText(QStringLiteral("Закрыть порт"));
-        Timer1->start();
+        // Whatever interval the ticks last had, they start again at 250 ms.
+        Timer1->start(TickInterval);
     } else {
         ClosePort();
         SpeedButton1->setText(QStringLiteral("Открыть порт"));

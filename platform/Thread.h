@@ -1,8 +1,8 @@
 #pragma once
 // Worker threads that start at once, carry a stop request, free themselves
 // when their body returns, and hand routines to the user-interface thread,
-// waiting for them to run or not. A worker's body runs on a thread kept for worker bodies:
-// an idle one when there is one, else a new one, kept in turn.
+// waiting for them to run or not. A worker's body runs on a thread kept for
+// worker bodies: an idle one when there is one, else a new one, kept in turn.
 //
 // A worker is created with Start<T>(...), which returns a weak reference: it
 // expires when the body has returned, so a reference to an ended worker is

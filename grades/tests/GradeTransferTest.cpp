@@ -5,6 +5,7 @@
 #include "platform/Cp1251.h"
 #include "protocol/Frames.h"
 #include "state/SharedState.h"
+#include "state/testing/ExchangeStateTesting.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -34,11 +35,7 @@ class Transfer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SharedState.UploadActive = 0;
-        SharedState.DownloadActive = 0;
-        SharedState.RowCounter = 0;
-        SharedState.CommandPending = 0;
-        SharedState.ExpectedReplyLength = StatusFrameLength;
+        ResetExchangeState();
         SharedState.StatusFrameDecoded = 1;
         SharedState.DeviceAccessCode = 1234;
     }

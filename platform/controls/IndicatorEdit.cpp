@@ -114,6 +114,10 @@ void IndicatorEdit::paintEvent(QPaintEvent* event)
 bool IndicatorEdit::event(QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Resize:
+    case QEvent::Move:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
     case QEvent::Enter:
     case QEvent::Leave:
     case QEvent::HoverEnter:
@@ -132,28 +136,4 @@ void IndicatorEdit::changeEvent(QEvent* event)
 {
     DropBackdrop();
     QLineEdit::changeEvent(event);
-}
-
-void IndicatorEdit::resizeEvent(QResizeEvent* event)
-{
-    DropBackdrop();
-    QLineEdit::resizeEvent(event);
-}
-
-void IndicatorEdit::moveEvent(QMoveEvent* event)
-{
-    DropBackdrop();
-    QLineEdit::moveEvent(event);
-}
-
-void IndicatorEdit::focusInEvent(QFocusEvent* event)
-{
-    DropBackdrop();
-    QLineEdit::focusInEvent(event);
-}
-
-void IndicatorEdit::focusOutEvent(QFocusEvent* event)
-{
-    DropBackdrop();
-    QLineEdit::focusOutEvent(event);
 }
