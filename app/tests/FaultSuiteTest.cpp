@@ -256,10 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // An instrument that always answers just before the next poll: its replies
-// are lost, and what is left of them is never shown as a reading.
+// are lost, and what is left of them is never shown as a reading. Each reply
+// is on the wire from 490 to 523 ms after its poll, so that a poll tick held
+// up by a busy machine still cuts it.
 TEST_F(Faults, LateReplyOnEveryTickShowsNoLinkNeverNonsense)
 {
-    sim::testing::SimulatorProcess simulator({"--steady", "--delay", "470", "--realtime"});
+    sim::testing::SimulatorProcess simulator({"--steady", "--delay", "490", "--realtime"});
     form.ComboBox1->setCurrentText(QString::fromStdString(simulator.Path()));
     form.SpeedButton1->click();
     ASSERT_TRUE(form.SpeedButton1->isChecked());
