@@ -1,7 +1,7 @@
 #include "platform/Thread.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QEvent>
 #include <QThread>
 
 #include <condition_variable>
@@ -20,9 +20,10 @@ namespace {
 struct HandOver {
     enum class State { Waiting, Done, Cancelled };
 
-    explicit HandOver(std::function<void()> routine) : routine(std::move(routine)) {}
+    HandOver(std::function<void()> routine, bool awaited) : routine(std::move(routine)), awaited(awaited) {}
 
     const std::function<void()> routine;
+    const bool awaited; // a worker waits in Synchronize for it
     std::mutex mutex;
     std::condition_variable changed;
     State state = State::Waiting;
@@ -67,13 +68,31 @@ public:
     }
 
     // Null when the program is ending and no routine may be handed over.
-    std::shared_ptr<HandOver> Open(std::function<void()> routine)
+    // The hand-over travels to the user-interface thread through this lock,
+    // not inside the toolkit's event, whose own locking a race checker cannot
+    // see; each hand-over opened is followed by one event that takes it.
+    std::shared_ptr<HandOver> Open(std::function<void()> routine, bool awaited)
     {
         std::lock_guard lock(mutex_);
         if (ending_)
             return nullptr;
-        auto handOver = std::make_shared<HandOver>(std::move(routine));
+        auto handOver = std::make_shared<HandOver>(std::move(routine), awaited);
         pending_.insert(handOver);
+        ready_.push_back(handOver);
+        return handOver;
+    }
+
+    // The oldest hand-over not yet taken, on the user-interface thread. One
+    // nobody waits for is let go at once: its routine may raise.
+    std::shared_ptr<HandOver> TakeReady()
+    {
+        std::lock_guard lock(mutex_);
+        if (ready_.empty())
+            return nullptr;
+        std::shared_ptr<HandOver> handOver = std::move(ready_.front());
+        ready_.pop_front();
+        if (!handOver->awaited)
+            pending_.erase(handOver);
         return handOver;
     }
 
@@ -102,6 +121,7 @@ private:
     std::size_t running_ = 0;
     std::vector<std::weak_ptr<TThread>> workers_;
     std::set<std::shared_ptr<HandOver>> pending_;
+    std::deque<std::shared_ptr<HandOver>> ready_;
     bool ending_ = false;
 };
 
@@ -158,13 +178,73 @@ private:
     std::size_t idle_ = 0; // waiting threads not yet promised a body
 };
 
-// Throws HandOverCancelled when no routine may be handed over any more.
-std::shared_ptr<HandOver> OpenHandOver(std::function<void()> routine)
+// Runs the oldest hand-over on the user-interface thread, unless the program
+// end has cancelled it. A waiting worker gets the routine's exception back; a
+// queued routine's exception goes to the application.
+void RunNextHandOver()
 {
+    const std::shared_ptr<HandOver> handOver = Workers::Instance().TakeReady();
+    if (!handOver)
+        return;
+    {
+        std::lock_guard lock(handOver->mutex);
+        if (handOver->state != HandOver::State::Waiting)
+            return;
+        if (!handOver->awaited)
+            handOver->state = HandOver::State::Done;
+    }
+    if (!handOver->awaited) {
+        handOver->routine();
+        return;
+    }
+    try {
+        handOver->routine();
+    } catch (...) {
+        handOver->error = std::current_exception();
+    }
+    handOver->Finish(HandOver::State::Done);
+}
+
+// Lives on the user-interface thread and runs a hand-over for each event it
+// gets. The event is a bare one, built by the toolkit; nothing of the
+// hand-over rides in it.
+class HandOverReceiver : public QObject {
+public:
+    static QEvent::Type ReadyEvent()
+    {
+        static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+        return type;
+    }
+
+    bool event(QEvent* event) override
+    {
+        if (event->type() != ReadyEvent())
+            return QObject::event(event);
+        RunNextHandOver();
+        return true;
+    }
+};
+
+QObject* ReceiverOnUserInterfaceThread(QCoreApplication& application)
+{
+    // Never destroyed: a worker may still hand over while the process exits.
+    static QObject* const receiver = [&application] {
+        auto* created = new HandOverReceiver;
+        created->moveToThread(application.thread());
+        return created;
+    }();
+    return receiver;
+}
+
+// Throws HandOverCancelled when no routine may be handed over any more.
+std::shared_ptr<HandOver> HandOverToUserInterface(std::function<void()> routine, bool awaited)
+{
+    QCoreApplication* const application = QCoreApplication::instance();
     std::shared_ptr<HandOver> handOver =
-        QCoreApplication::instance() != nullptr ? Workers::Instance().Open(std::move(routine)) : nullptr;
+        application != nullptr ? Workers::Instance().Open(std::move(routine), awaited) : nullptr;
     if (!handOver)
         throw HandOverCancelled();
+    QCoreApplication::postEvent(ReceiverOnUserInterfaceThread(*application), new QEvent(HandOverReceiver::ReadyEvent()));
     return handOver;
 }
 
@@ -212,21 +292,7 @@ void TThread::Synchronize(const std::function<void()>& routine)
         routine();
         return;
     }
-    const std::shared_ptr<HandOver> handOver = OpenHandOver(routine);
-
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [handOver] {
-        {
-            std::lock_guard lock(handOver->mutex);
-            if (handOver->state != HandOver::State::Waiting)
-                return;
-        }
-        try {
-            handOver->routine();
-        } catch (...) {
-            handOver->error = std::current_exception();
-        }
-        handOver->Finish(HandOver::State::Done);
-    }, Qt::QueuedConnection);
+    const std::shared_ptr<HandOver> handOver = HandOverToUserInterface(routine, true);
 
     std::unique_lock lock(handOver->mutex);
     handOver->changed.wait(lock, [&] { return handOver->state != HandOver::State::Waiting; });
@@ -241,17 +307,5 @@ void TThread::Synchronize(const std::function<void()>& routine)
 
 void TThread::Queue(std::function<void()> routine)
 {
-    const std::shared_ptr<HandOver> handOver = OpenHandOver(std::move(routine));
-
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [handOver] {
-        // Let go before it runs: the routine may raise, and nobody waits.
-        Workers::Instance().Close(handOver);
-        {
-            std::lock_guard lock(handOver->mutex);
-            if (handOver->state != HandOver::State::Waiting)
-                return;
-            handOver->state = HandOver::State::Done;
-        }
-        handOver->routine();
-    }, Qt::QueuedConnection);
+    HandOverToUserInterface(std::move(routine), false);
 }

@@ -175,6 +175,24 @@ TEST(WorkerThread, QueuedRoutinesRunInOrderOnTheUserInterfaceThreadAfterTheWorke
     EXPECT_TRUE(allOnUserInterfaceThread);
 }
 
+// The worker is still at work, and touches nothing the user-interface thread
+// locks, when its routine runs: the routine must reach that thread whole by
+// the hand-over's own locking (the race checker looks at this one).
+TEST(WorkerThread, AQueuedRoutineRunsWhileTheWorkerThatHandedItOverGoesOn)
+{
+    std::atomic<bool> routineRan{false};
+    std::weak_ptr<Worker> worker = TThread::Start<Worker>([&](Worker& self) {
+        self.Queue([&routineRan, copied = std::string("a copy the routine owns")] {
+            routineRan = !copied.empty();
+        });
+        const auto giveUp = std::chrono::steady_clock::now() + 10s;
+        while (!routineRan && !self.Terminated() && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for(1ms);
+    });
+    EXPECT_TRUE(ProcessEventsUntil([&] { return routineRan.load(); }));
+    EXPECT_TRUE(ProcessEventsUntil([&] { return worker.expired(); }));
+}
+
 TEST(WorkerThread, EndAllDropsAQueuedRoutineNotYetRun)
 {
     bool routineRan = false;
