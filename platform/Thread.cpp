@@ -111,6 +111,12 @@ public:
                 worker->Terminate();
         for (const auto& handOver : pending_)
             handOver->Finish(HandOver::State::Cancelled);
+        // Their events may still come; each then takes a later hand-over
+        // early, or none, and no hand-over is left without an event.
+        for (const auto& handOver : ready_)
+            if (!handOver->awaited)
+                pending_.erase(handOver);
+        ready_.clear();
         allEnded_.wait(lock, [this] { return running_ == 0; });
         ending_ = false;
     }
