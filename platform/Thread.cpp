@@ -77,13 +77,13 @@ public:
         if (ending_)
             return nullptr;
         auto handOver = std::make_shared<HandOver>(std::move(routine), awaited);
-        pending_.insert(handOver);
+        if (awaited)
+            waitedIn_.insert(handOver);
         ready_.push_back(handOver);
         return handOver;
     }
 
-    // The oldest hand-over not yet taken, on the user-interface thread. One
-    // nobody waits for is let go at once: its routine may raise.
+    // The oldest hand-over not yet taken, on the user-interface thread.
     std::shared_ptr<HandOver> TakeReady()
     {
         std::lock_guard lock(mutex_);
@@ -91,15 +91,13 @@ public:
             return nullptr;
         std::shared_ptr<HandOver> handOver = std::move(ready_.front());
         ready_.pop_front();
-        if (!handOver->awaited)
-            pending_.erase(handOver);
         return handOver;
     }
 
     void Close(const std::shared_ptr<HandOver>& handOver)
     {
         std::lock_guard lock(mutex_);
-        pending_.erase(handOver);
+        waitedIn_.erase(handOver);
     }
 
     void EndAll()
@@ -109,13 +107,10 @@ public:
         for (const auto& weak : workers_)
             if (const auto worker = weak.lock())
                 worker->Terminate();
-        for (const auto& handOver : pending_)
+        for (const auto& handOver : waitedIn_)
             handOver->Finish(HandOver::State::Cancelled);
-        // Their events may still come; each then takes a later hand-over
-        // early, or none, and no hand-over is left without an event.
-        for (const auto& handOver : ready_)
-            if (!handOver->awaited)
-                pending_.erase(handOver);
+        // Not one of them runs. Their events may still come; each then takes
+        // a later hand-over early, or none, and none is left without an event.
         ready_.clear();
         allEnded_.wait(lock, [this] { return running_ == 0; });
         ending_ = false;
@@ -126,7 +121,7 @@ private:
     std::condition_variable allEnded_;
     std::size_t running_ = 0;
     std::vector<std::weak_ptr<TThread>> workers_;
-    std::set<std::shared_ptr<HandOver>> pending_;
+    std::set<std::shared_ptr<HandOver>> waitedIn_; // by workers in Synchronize
     std::deque<std::shared_ptr<HandOver>> ready_;
     bool ending_ = false;
 };
@@ -184,21 +179,14 @@ private:
     std::size_t idle_ = 0; // waiting threads not yet promised a body
 };
 
-// Runs the oldest hand-over on the user-interface thread, unless the program
-// end has cancelled it. A waiting worker gets the routine's exception back; a
-// queued routine's exception goes to the application.
+// Runs the oldest hand-over on the user-interface thread (one the program end
+// cancelled is no longer among them). A waiting worker gets the routine's
+// exception back; a queued routine's exception goes to the application.
 void RunNextHandOver()
 {
     const std::shared_ptr<HandOver> handOver = Workers::Instance().TakeReady();
     if (!handOver)
         return;
-    {
-        std::lock_guard lock(handOver->mutex);
-        if (handOver->state != HandOver::State::Waiting)
-            return;
-        if (!handOver->awaited)
-            handOver->state = HandOver::State::Done;
-    }
     if (!handOver->awaited) {
         handOver->routine();
         return;
