@@ -5,7 +5,9 @@
 #include "app/WarningBox.h"
 #include "grades/GradeListFile.h"
 #include "grades/GradeTable.h"
+#include "grades/GradeTransfer.h"
 #include "platform/Cp1251.h"
+#include "state/SharedState.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -61,6 +63,11 @@ void TForm1::sbtSaveClick(QObject*)
 // scratch list as they were.
 void TForm1::sbtInputClick(QObject*)
 {
+    // The rows would be filled from the file and the instrument at once.
+    if (SharedState.DownloadActive) {
+        ShowWarning(QString::fromUtf8(DownloadRunningText));
+        return;
+    }
     Label58->setText(QString());
     const std::optional<QString> chosen = ChooseFile(*OpenDialog1);
     if (!chosen)

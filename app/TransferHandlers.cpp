@@ -8,6 +8,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -45,6 +47,15 @@ public:
     {
         form_.Label57->setText(QString::number(name.size()));
         form_.Memo4->addLine(name);
+    }
+
+    // An upload refused for the instrument it meets says so as the click's
+    // refusal does; the box comes after the tick that found it, so the ticks
+    // go on meanwhile.
+    void TransferCut(const QString& text) override
+    {
+        if (text == QString::fromUtf8(WrongAccessCodeText))
+            QTimer::singleShot(0, &form_, [text] { ShowWarning(text); });
     }
 
 private:
@@ -87,5 +98,27 @@ void TForm1::DownloadStep()
 
 void TForm1::HandleGradeReply()
 {
-    gradeTransfer_->HandleGradeReply(std::span(SharedState.RxBuffer).first<GradeReplyLength>());
+    gradeTransfer_->HandleGradeReply(std::span(SharedState.RxBuffer).first<GradeReplyLength>(),
+                                     SharedState.RxSequence);
+}
+
+void TForm1::btStopTransferClick(QObject*)
+{
+    gradeTransfer_->Cancel();
+}
+
+void TForm1::ShowTransferState()
+{
+    const bool running = SharedState.UploadActive || SharedState.DownloadActive;
+    btStopTransfer->setVisible(running);
+    const QString hint = QString::fromUtf8(TransferWaitsForPortText);
+    const bool portOpen = SharedState.PortHandle != nullptr && SharedState.PortHandle != INVALID_HANDLE_VALUE;
+    if (running && !portOpen) {
+        Label58->setToolTip(hint);
+        StatusBar1->setPanelText(0, hint);
+    } else if (Label58->toolTip() == hint) {
+        Label58->setToolTip(QString());
+        if (StatusBar1->panelText(0) == hint)
+            StatusBar1->setPanelText(0, QString());
+    }
 }

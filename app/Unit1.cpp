@@ -257,6 +257,7 @@ void TForm1::buildWindow()
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(TickInterval);
     Timer1->setTimerType(Qt::PreciseTimer);
+    Timer1->setSingleShot(true);
 
     bindHandlers();
 
@@ -422,6 +423,9 @@ void TForm1::buildGradePage()
     Label58->setFont(SansFont(19, true));
     SetColour(Label58, QPalette::WindowText, Qt::white);
     SetBackground(Label58, Qt::black);
+    btStopTransfer = Button(page, "btStopTransfer", QStringLiteral("Прервать обмен"), {1080, 110, 220, 40});
+    btStopTransfer->setFont(SansFont(16, true));
+    btStopTransfer->hide();
     Label42 = Label(page, "Label42", QStringLiteral("Код доступа"), {1104, 232, 125, 24});
     Label42->setFont(SansFont(19, true));
     SetBackground(Label42, Qt::white);
@@ -516,6 +520,7 @@ void TForm1::bindHandlers()
 
     BindClick(this, btInp, &TForm1::btInpClick);
     BindClick(this, sbtLoad, &TForm1::sbtLoadClick);
+    BindClick(this, btStopTransfer, &TForm1::btStopTransferClick);
 
     BindClick(this, CheckBox1, &TForm1::CheckBox1Click);
     BindClick(this, CheckBox2, &TForm1::CheckBox2Click);

@@ -88,6 +88,8 @@ public:
     QToolButton *btInp, *sbtLoad, *sbtInput, *sbtSave;
     StringGrid* StringGrid1;
     AutoSizeLabel* Label58;
+    // Shown while a transfer runs or waits for the port: stops it.
+    QPushButton* btStopTransfer;
     QLabel* Label42;
     QLineEdit* edIdP;
 
@@ -165,6 +167,10 @@ public:
     void UploadStep();
     void DownloadStep();
     void HandleGradeReply();
+    void btStopTransferClick(QObject* Sender);
+    // The stop button while a transfer runs, and the hint while it waits for
+    // the port to open.
+    void ShowTransferState();
 
     // Service panels.
     void CheckBox1Click(QObject* Sender);
@@ -200,6 +206,8 @@ private:
 
     std::unique_ptr<GradeTransferSide> transferSide_;
     std::unique_ptr<GradeTransfer> gradeTransfer_;
+    // The latest tick let the ticks rest: no next one is timed.
+    bool resting_ = false;
 };
 
 // The main window; null until its constructor runs.

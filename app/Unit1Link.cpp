@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -60,19 +61,24 @@ void TForm1::Timer1Timer(QObject*)
         lb_connect->setText(*linkText);
     // The device is gone and both messages stand: the ticks rest until work
     // is staged or the port is closed.
-    if (ExchangeMayRest(linkText))
+    if (ExchangeMayRest(linkText)) {
         Timer1->stop();
+        resting_ = true;
+    }
 }
 
 void TForm1::Timer1Fired()
 {
     if (Timer1->interval() == SparseTickInterval)
         PassSkippedWorkTick();
+    resting_ = false;
+    // The timer fires once: the next tick is timed from the end of this one,
+    // however late it came, also when the tick fails.
+    const auto next = qScopeGuard([this] {
+        if (!resting_)
+            Timer1->start(IntervalAfterTick());
+    });
     Timer1Timer(Timer1);
-    if (!Timer1->isActive())
-        return;
-    if (const int next = IntervalAfterTick(); next != Timer1->interval())
-        Timer1->start(next);
 }
 
 void TForm1::WakeExchangeForWork()
@@ -93,7 +99,7 @@ void TForm1::WakeExchangeForWork()
 void TForm1::HandleReply()
 {
     SharedState.LinkCounter = 5;
-    if (SharedState.ExpectedReplyLength.load() == GradeReplyLength) {
+    if (SharedState.RxLength == GradeReplyLength) {
         HandleGradeReply();
         return;
     }
@@ -103,6 +109,7 @@ void TForm1::HandleReply()
 void TForm1::ShowSendResult()
 {
     StatusBar1->setPanelText(0, SharedState.TxOk ? QStringLiteral(" ") : QStringLiteral("Ошибка передачи"));
+    gradeTransfer_->SendResult(SharedState.TxSequence, SharedState.TxOk != 0);
 }
 
 void TForm1::FormClose(QObject*)
@@ -118,7 +125,10 @@ void TForm1::InstallLinkHandOvers()
     // Work is staged by handlers, which run on this thread: before it sleeps
     // again, resting or skipped ticks are woken for it.
     connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
-            [this] { WakeExchangeForWork(); });
+            [this] {
+                WakeExchangeForWork();
+                ShowTransferState();
+            });
 }
 
 void TForm1::EndLink()

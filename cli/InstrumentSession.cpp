@@ -82,7 +82,7 @@ void InstrumentSession::HandleReply()
 void InstrumentSession::TakeReply()
 {
     SharedState.LinkCounter = 5;
-    if (SharedState.ExpectedReplyLength.load() == GradeReplyLength) {
+    if (SharedState.RxLength == GradeReplyLength) {
         if (OnGradeReply)
             OnGradeReply(std::span<const std::uint8_t, GradeReplyLength>(SharedState.RxBuffer.data(), GradeReplyLength));
         return;
@@ -123,9 +123,17 @@ std::optional<std::string> InstrumentSession::Run(std::optional<std::chrono::mil
     CatchStopSignals();
     QEventLoop loop;
     quit_ = [&loop] { loop.quit(); };
+    // One tick at a time, each timed from the end of the one before: a late
+    // tick is never followed by one that catches up.
     QTimer ticks;
-    ticks.setInterval(250);
-    QObject::connect(&ticks, &QTimer::timeout, [this] { Tick(); });
+    ticks.setSingleShot(true);
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(TickInterval);
+    QObject::connect(&ticks, &QTimer::timeout, [this, &ticks] {
+        Tick();
+        if (!ended_)
+            ticks.start();
+    });
     ticks.start();
     QTimer deadline;
     deadline.setSingleShot(true);

@@ -27,13 +27,15 @@ int ReadGradeTable(const CliCommand& command)
         stored = std::min(int(fields.GradeCount) + 1, TransferRowCount);
     };
     session.OnGradeReply = [&](std::span<const std::uint8_t, GradeReplyLength> reply) {
-        transfer.HandleGradeReply(reply);
+        transfer.HandleGradeReply(reply, SharedState.RxSequence);
         if (!SharedState.DownloadActive) {
             session.Finish();
             return;
         }
         progress.Show(SharedState.RowCounter, std::max(stored, SharedState.RowCounter));
     };
+    // A row the instrument does not answer ends the read: no file is written.
+    table.OnCut = [&](const QString& text) { session.Fail(text.toStdString() + ": nothing written"); };
     const TransferStart start = transfer.StartDownload();
     if (start.Result != TransferStart::Started)
         return Failure(start.Message.toStdString());

@@ -17,6 +17,11 @@ public:
     void ShowStatus(const QString&) override {}
     void UploadStaged(std::span<const GradeRecord> rows) override;
     void RowSent(const QString& name) override;
+    void TransferCut(const QString& text) override
+    {
+        if (OnCut)
+            OnCut(text);
+    }
 
     // The rows that have a name, in order: what a grade list file holds.
     std::vector<GradeRecord> NamedRows() const;
@@ -25,6 +30,8 @@ public:
 
     // Told each time an upload row leaves: rows sent, rows staged.
     std::function<void(int, int)> OnRowSent;
+    // Told when a transfer stops before its end, with the reason.
+    std::function<void(const QString&)> OnCut;
 
 private:
     std::array<GradeRecord, TransferRowCount> rows_{};

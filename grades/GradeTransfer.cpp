@@ -31,6 +31,7 @@ TransferLine PortTransferLine()
     return {[] { PurgeComm(SharedState.PortHandle, PURGE_RXCLEAR); }, &SendFrame};
 }
 
+
 GradeTransfer::GradeTransfer(GradeTransferSide& side, TransferLine line)
     : side_(side)
     , line_(std::move(line))
@@ -77,6 +78,10 @@ TransferStart GradeTransfer::StartUpload(const QString& enteredCode)
     staged_.clear();
     for (NumberedRow& row : rows)
         staged_.push_back(std::move(row.Record));
+    stagedCount_ = static_cast<int>(staged_.size());
+    rowFrames_.clear();
+    rowsWritten_ = 0;
+    endPending_ = false;
     SharedState.UploadActive = 1;
     SharedState.RowCounter = 0;
     side_.UploadStaged(staged_);
@@ -95,13 +100,20 @@ TransferStart GradeTransfer::StartDownload()
     SharedState.RowCounter = 0;
     // A reply still on its way belongs to a request of the download that
     // was running: it must not land in row 1.
-    requestOutstanding_ = false;
+    requestSequence_ = 0;
+    requestsForRow_ = 0;
     side_.ShowStatus(QString::fromUtf8(TransferWaitText));
     return {};
 }
 
 void GradeTransfer::UploadStep()
 {
+    // The instrument at the line may not be the one the code was typed for:
+    // the port may have been closed and another opened since the start.
+    if (SharedState.EnteredAccessCode != SharedState.DeviceAccessCode) {
+        StopUpload(QString::fromUtf8(WrongAccessCodeText));
+        return;
+    }
     FrameBuffer& frame = SharedState.CommandFrame;
     const int index = SharedState.RowCounter;
     if (index < 0 || static_cast<std::size_t>(index) >= staged_.size()) {
@@ -109,8 +121,11 @@ void GradeTransfer::UploadStep()
         SharedState.UploadActive = 0;
         SharedState.RowCounter = 0;
         staged_.clear();
-        line_.Send(frame.data(), CommandFrameLength);
-        side_.ShowStatus(QString::fromUtf8(UploadDoneText));
+        // Done once the frame is written: SendResult tells.
+        endPending_ = true;
+        const std::uint64_t sequence = line_.Send(frame.data(), CommandFrameLength);
+        if (endPending_)
+            endFrame_ = sequence;
         return;
     }
     const GradeRecord& row = staged_[static_cast<std::size_t>(index)];
@@ -120,23 +135,32 @@ void GradeTransfer::UploadStep()
     BuildGradeRowFrame(frame, index, a, b, c, TextToCp1251(row.Name));
     SharedState.RowCounter = index + 1;
     side_.RowSent(row.Name);
-    line_.Send(frame.data(), GradeRowFrameLength);
+    const std::uint64_t sequence = line_.Send(frame.data(), GradeRowFrameLength);
+    if (SharedState.UploadActive) // else its write failed at once
+        rowFrames_.insert(sequence);
 }
 
 void GradeTransfer::DownloadStep()
 {
+    if (requestsForRow_ >= MaxRowRequests) {
+        StopDownload(QString::fromUtf8(RowUnansweredText)
+                         .arg(SharedState.RowCounter + 1)
+                         .arg(SharedState.RowCounter));
+        return;
+    }
+    ++requestsForRow_;
     BuildRowRequestFrame(SharedState.CommandFrame, SharedState.RowCounter);
     line_.DiscardInput();
     SharedState.ExpectedReplyLength = GradeReplyLength;
-    requestOutstanding_ = true;
-    line_.Send(SharedState.CommandFrame.data(), CommandFrameLength);
+    requestSequence_ = line_.Send(SharedState.CommandFrame.data(), CommandFrameLength);
 }
 
-void GradeTransfer::HandleGradeReply(std::span<const std::uint8_t, GradeReplyLength> reply)
+void GradeTransfer::HandleGradeReply(std::span<const std::uint8_t, GradeReplyLength> reply, std::uint64_t sequence)
 {
-    if (!SharedState.DownloadActive || !requestOutstanding_)
+    if (!SharedState.DownloadActive || requestSequence_ == 0 || sequence != requestSequence_)
         return;
-    requestOutstanding_ = false;
+    requestSequence_ = 0;
+    requestsForRow_ = 0;
     if (SharedState.RowCounter < TransferRowCount)
         ++SharedState.RowCounter;
     const GradeReply row = ReadGradeReply(reply.data());
@@ -149,4 +173,60 @@ void GradeTransfer::HandleGradeReply(std::span<const std::uint8_t, GradeReplyLen
     side_.ShowStatus(QString::fromUtf8(DownloadRowText) + QString::number(SharedState.RowCounter));
     side_.SetRow(SharedState.RowCounter,
                  {Cp1251ToText(row.Name1251), CoefficientText(row.A), CoefficientText(row.B), CoefficientText(row.C)});
+}
+
+void GradeTransfer::SendResult(std::uint64_t sequence, bool ok)
+{
+    // A frame sent before the port was last closed tells nothing of the
+    // transfer, which waits for the port or goes on at the new opening.
+    if (sequence != 0 && sequence <= SharedState.OpeningSequence)
+        return;
+    const bool rowFrame = rowFrames_.erase(sequence) > 0;
+    if (ok) {
+        if (rowFrame)
+            ++rowsWritten_;
+        if (endPending_ && sequence == endFrame_) {
+            endPending_ = false;
+            side_.ShowStatus(QString::fromUtf8(UploadDoneText));
+        }
+        return;
+    }
+    if (SharedState.UploadActive || endPending_)
+        StopUpload(QString::fromUtf8(UploadSendFailedText).arg(rowsWritten_).arg(stagedCount_));
+    else if (SharedState.DownloadActive)
+        StopDownload(QString::fromUtf8(DownloadSendFailedText).arg(SharedState.RowCounter));
+}
+
+bool GradeTransfer::Cancel()
+{
+    if (SharedState.DownloadActive) {
+        StopDownload(QString::fromUtf8(DownloadCancelledText).arg(SharedState.RowCounter));
+        return true;
+    }
+    if (SharedState.UploadActive) {
+        StopUpload(QString::fromUtf8(UploadCancelledText).arg(rowsWritten_).arg(stagedCount_));
+        return true;
+    }
+    return false;
+}
+
+void GradeTransfer::StopDownload(const QString& text)
+{
+    SharedState.DownloadActive = 0;
+    SharedState.RowCounter = 0;
+    requestSequence_ = 0;
+    requestsForRow_ = 0;
+    side_.ShowStatus(text);
+    side_.TransferCut(text);
+}
+
+void GradeTransfer::StopUpload(const QString& text)
+{
+    SharedState.UploadActive = 0;
+    SharedState.RowCounter = 0;
+    staged_.clear();
+    rowFrames_.clear();
+    endPending_ = false;
+    side_.ShowStatus(text);
+    side_.TransferCut(text);
 }

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <span>
 #include <vector>
 
@@ -32,6 +33,16 @@ inline const char* const DownloadRowText = "Загрузка строки № ";
 inline const char* const WrongAccessCodeText = "Неверный код доступа !";
 inline const char* const UploadRunningText = "Идёт запись сортов во влагомер. Дождитесь её конца.";
 inline const char* const DownloadRunningText = "Идёт чтение сортов из влагомера. Дождитесь его конца.";
+// How a transfer that stopped before its end tells so; the numbers are filled in.
+inline const char* const RowUnansweredText = "Прибор не ответил на запрос строки № %1: чтение прервано, считано строк: %2";
+inline const char* const DownloadSendFailedText = "Ошибка передачи: чтение прервано, считано строк: %1";
+inline const char* const UploadSendFailedText = "Ошибка передачи: запись прервана, передано строк: %1 из %2";
+inline const char* const TransferWaitsForPortText = "Порт закрыт: обмен начнётся после открытия порта";
+inline const char* const DownloadCancelledText = "Чтение прервано, считано строк: %1";
+inline const char* const UploadCancelledText = "Запись прервана, передано строк: %1 из %2";
+
+// Requests for one row, one each 500 ms, before the download gives up: 10 s.
+constexpr int MaxRowRequests = 20;
 
 // Where a transfer reads and fills rows and shows how it goes: the window's
 // grid and labels, or plain data for a caller without a window.
@@ -49,12 +60,17 @@ public:
     virtual void DownloadStarted() {}                           // rows 1 to 31 are about to be emptied
     virtual void UploadStaged(std::span<const GradeRecord>) {} // the rows the upload will send
     virtual void RowSent(const QString& /*name*/) {}            // one grade-row frame is leaving
+    // The transfer stopped before its end, for the reason shown (after
+    // ShowStatus with the same text); rows read so far stay.
+    virtual void TransferCut(const QString& /*text*/) {}
 };
 
 // How frames reach the line; the real port unless a caller supplies its own.
 struct TransferLine {
     std::function<void()> DiscardInput;                    // unread input is dropped
-    std::function<void(const std::uint8_t*, int)> Send;   // a frame leaves
+    // A frame leaves; returns its number, which its reply and its send
+    // result carry.
+    std::function<std::uint64_t(const std::uint8_t*, int)> Send;
 };
 TransferLine PortTransferLine(); // PurgeComm on SharedState.PortHandle and SendFrame
 
@@ -83,13 +99,24 @@ public:
     // a download it starts over from the first row.
     TransferStart StartDownload();
 
-    // Run by the work tick while the flag of their direction is set.
+    // Run by the work tick while the flag of their direction is set. An
+    // upload step stops the upload when the instrument reports another
+    // access code than the one typed. A download step stops the download
+    // when a row has been asked for MaxRowRequests times without an answer.
     void UploadStep();
     void DownloadStep();
 
-    // A grade reply, read while ExpectedReplyLength was 28. Taken only as
-    // the answer to this download's latest row request, once.
-    void HandleGradeReply(std::span<const std::uint8_t, GradeReplyLength> reply);
+    // A grade reply to the frame numbered `sequence`. Taken only as the
+    // answer to this download's latest row request, once.
+    void HandleGradeReply(std::span<const std::uint8_t, GradeReplyLength> reply, std::uint64_t sequence);
+
+    // The outcome of writing the frame numbered `sequence`. A failed write
+    // stops a running transfer; an upload ends with success only once its
+    // end-of-upload frame has been written.
+    void SendResult(std::uint64_t sequence, bool ok);
+
+    // The user stops a running or waiting transfer. False when none runs.
+    bool Cancel();
 
     const std::vector<GradeRecord>& StagedRows() const { return staged_; }
 
@@ -99,10 +126,21 @@ private:
         GradeRecord Record;
     };
     std::vector<NumberedRow> NamedRows() const;
+    void StopDownload(const QString& text);
+    void StopUpload(const QString& text);
 
     GradeTransferSide& side_;
     TransferLine line_;
     std::vector<GradeRecord> staged_;
-    // A row request of this download has left and its reply is not yet in.
-    bool requestOutstanding_ = false;
+    // The latest row request of this download whose reply is not yet in; 0
+    // for none.
+    std::uint64_t requestSequence_ = 0;
+    int requestsForRow_ = 0;
+    // Upload: rows staged, row frames whose write has not yet ended, rows
+    // written, and the end-of-upload frame until its write has ended.
+    int stagedCount_ = 0;
+    std::set<std::uint64_t> rowFrames_;
+    int rowsWritten_ = 0;
+    bool endPending_ = false;
+    std::uint64_t endFrame_ = 0;
 };

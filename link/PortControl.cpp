@@ -2,6 +2,7 @@
 
 #include "state/SharedState.h"
 #include "link/ReadThread.h"
+#include "link/ReplyWindow.h"
 #include "link/WriteThread.h"
 #include "platform/WinSerial.h"
 
@@ -19,6 +20,18 @@ QString FailConfiguration(const char* message)
     ClosePort();
     SharedState.PortOpenOk = 0;
     return QString::fromUtf8(message);
+}
+
+// What the instrument reported, and what was staged for it, belongs to the
+// opening it came in: an opening starts knowing nothing of the instrument,
+// and the replies and send results of frames sent before it are no longer
+// looked at.
+void ForgetInstrument()
+{
+    SharedState.OpeningSequence = SharedState.FrameSequence;
+    SharedState.StatusFrameDecoded = 0;
+    SharedState.DeviceAccessCode = 0;
+    SharedState.CommandPending = 0;
 }
 
 } // namespace
@@ -42,6 +55,7 @@ void ForceLineSettings(DCB& dcb)
 
 QString OpenPort(const QString& portName)
 {
+    ForgetInstrument();
     SharedState.PortOpenOk = 1;
     const QByteArray name = QFile::encodeName(portName);
     SharedState.PortHandle = CreateFileA(name.constData(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
@@ -65,7 +79,8 @@ QString OpenPort(const QString& portName)
 
     SetupComm(SharedState.PortHandle, 2000, 2000);
     PurgeComm(SharedState.PortHandle, PURGE_RXCLEAR);
-    SharedState.ReadWorker = TThread::Start<ReadThread>(SharedState.PortHandle);
+    SharedState.Replies = std::make_shared<ReplyWindow>();
+    SharedState.ReadWorker = TThread::Start<ReadThread>(SharedState.PortHandle, SharedState.Replies);
     return {};
 }
 
@@ -78,4 +93,6 @@ void ClosePort()
     if (PortIsOpen())
         CloseHandle(SharedState.PortHandle);
     SharedState.PortHandle = nullptr;
+    SharedState.Replies.reset();
+    ForgetInstrument();
 }

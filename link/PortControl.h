@@ -6,7 +6,9 @@
 
 // Opens the named port (the name goes to the system unchanged), sets 9600 8N1
 // without handshake, DTR and RTS low, no time-outs, empties its input and
-// starts its receive worker. PortOpenOk and PortHandle tell the outcome; on
+// starts its receive worker. Both this and ClosePort forget the instrument:
+// its access code, whether a status frame has come, a staged command, and
+// the replies still on their way. PortOpenOk and PortHandle tell the outcome; on
 // failure the message for status panel 0 is returned, else an empty text.
 QString OpenPort(const QString& portName);
 

@@ -7,8 +7,7 @@
 #include "state/SharedState.h"
 
 #include <algorithm>
-#include <array>
-#include <cstdint>
+#include <optional>
 
 namespace {
 
@@ -24,6 +23,13 @@ bool ReadQueued(HANDLE port, OVERLAPPED& record, std::uint8_t* buffer, DWORD wan
 
 } // namespace
 
+void ReadThread::HandOver(ReceivedReply reply)
+{
+    // The reply goes with its own copy, so the worker waits for the next one
+    // at once rather than for the decoder.
+    Queue([reply = std::move(reply)] { HandReplyOver(reply); });
+}
+
 void ReadThread::Execute()
 {
     const EventHandle event;
@@ -31,12 +37,11 @@ void ReadThread::Execute()
     overlapped.hEvent = event.Get();
     SetCommMask(port_, EV_RXCHAR);
 
-    std::array<std::uint8_t, RxBufferSize> reply{};
     // Written when a pending wait ends, which may be passes after it started.
     DWORD events = 0;
     bool waiting = false;
-    // Bytes of a reply not yet whole are queued.
-    bool partReply = false;
+    // The frame whose reply is whole in count; handed over after a silence.
+    std::optional<std::uint64_t> whole;
     while (!Terminated()) {
         if (!waiting) {
             if (!WaitCommEvent(port_, &events, &overlapped) && GetLastError() != ERROR_IO_PENDING) {
@@ -46,12 +51,12 @@ void ReadThread::Execute()
             }
             waiting = true;
         }
-        const DWORD waited = WaitForSingleObject(overlapped.hEvent, partReply ? BrokenReplySilence : INFINITE);
+        const DWORD waited = WaitForSingleObject(overlapped.hEvent, whole ? ReplyEndSilence : INFINITE);
         if (waited == WAIT_TIMEOUT) {
-            // The wait goes on; what came before the silence is no reply.
-            partReply = false;
-            if (!PurgeComm(port_, PURGE_RXCLEAR) && MeansPortGone(GetLastError()))
-                break;
+            // The wait goes on; the reply has ended.
+            if (std::optional<ReceivedReply> reply = replies_->TakeWhole(*whole))
+                HandOver(std::move(*reply));
+            whole.reset();
             continue;
         }
         waiting = false;
@@ -66,33 +71,32 @@ void ReadThread::Execute()
         if ((events & EV_RXCHAR) == 0)
             continue;
 
-        DWORD errors = 0;
-        COMSTAT status{};
-        if (!ClearCommError(port_, &errors, &status)) {
-            if (MeansPortGone(GetLastError()))
-                break;
-            continue;
-        }
-        if (status.cbInQue < SharedState.ExpectedReplyLength.load()) {
-            partReply = status.cbInQue > 0;
-            continue;
-        }
-        partReply = false;
-        QueueCounted();
-
-        const DWORD wanted = std::min<DWORD>(status.cbInQue, RxBufferSize);
-        DWORD read = 0;
-        if (!ReadQueued(port_, overlapped, reply.data(), wanted, read)) {
-            if (MeansPortGone(GetLastError()))
-                break;
-            continue;
-        }
-        // The reply goes with its own copy, so the worker waits for the next
-        // one at once rather than for the decoder.
-        Queue([reply, read] {
-            std::copy_n(reply.begin(), std::min<DWORD>(read, RxBufferSize), SharedState.RxBuffer.begin());
-            if (LinkHandOvers.HandleReply) // else the window has gone meanwhile
-                LinkHandOvers.HandleReply();
+        bool gone = false;
+        // Everything queued is read, also what came while the worker was held
+        // up: no later event would tell of it.
+        whole = replies_->Receive([&](std::uint8_t* buffer, DWORD room) -> DWORD {
+            DWORD total = 0;
+            while (total < room) {
+                DWORD errors = 0;
+                COMSTAT status{};
+                if (!ClearCommError(port_, &errors, &status)) {
+                    gone = MeansPortGone(GetLastError());
+                    break;
+                }
+                if (status.cbInQue == 0)
+                    break;
+                QueueCounted();
+                DWORD read = 0;
+                if (!ReadQueued(port_, overlapped, buffer + total, std::min<DWORD>(status.cbInQue, room - total),
+                                read)) {
+                    gone = MeansPortGone(GetLastError());
+                    break;
+                }
+                total += read;
+            }
+            return total;
         });
+        if (gone)
+            break;
     }
 }

@@ -9,8 +9,9 @@
 #include <algorithm>
 #include <span>
 
-void SendFrame(const std::uint8_t* source, int count)
+std::uint64_t SendFrame(const std::uint8_t* source, int count)
 {
+    const std::uint64_t sequence = ++SharedState.FrameSequence;
     count = std::clamp(count, 0, TxBufferSize);
     SharedState.TxBuffer.fill(0);
     const bool portGone = !PurgeComm(SharedState.PortHandle, PURGE_TXCLEAR) && MeansPortGone(GetLastError());
@@ -22,10 +23,13 @@ void SendFrame(const std::uint8_t* source, int count)
         // worker.
         SharedState.WriteWorker.reset();
         SharedState.TxOk = 0;
+        SharedState.TxSequence = sequence;
         if (LinkHandOvers.ShowSendResult)
             LinkHandOvers.ShowSendResult();
-        return;
+        return sequence;
     }
     SharedState.WriteWorker = TThread::Start<WriteThread>(
-        SharedState.PortHandle, std::span(SharedState.TxBuffer.data(), static_cast<std::size_t>(count)));
+        SharedState.PortHandle, std::span(SharedState.TxBuffer.data(), static_cast<std::size_t>(count)),
+        FrameAnswer{SharedState.Replies, sequence, SharedState.ExpectedReplyLength.load()});
+    return sequence;
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -34,11 +35,22 @@ public:
         turnPassed_.wait(lock, [&] { return started_ == turn; });
     }
 
-    void PassTurn()
+    // With the turn: until the frame written before has had its time.
+    void WaitForSpacing()
+    {
+        std::unique_lock lock(mutex_);
+        const Clock::time_point due = lastStart_ + WriteThread::FrameSpacing;
+        lock.unlock();
+        std::this_thread::sleep_until(due);
+    }
+
+    void PassTurn(bool wrote)
     {
         {
             const std::lock_guard lock(mutex_);
             ++started_;
+            if (wrote)
+                lastStart_ = Clock::now();
         }
         turnPassed_.notify_all();
     }
@@ -48,6 +60,8 @@ private:
     std::condition_variable turnPassed_;
     std::uint64_t issued_ = 0;
     std::uint64_t started_ = 0;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastStart_{};
 };
 
 // Passes the turn on however the write's start ends.
@@ -58,10 +72,11 @@ public:
     Turn(const Turn&) = delete;
     Turn& operator=(const Turn&) = delete;
 
-    void Pass()
+    // A write that started holds the next one back for FrameSpacing.
+    void Pass(bool wrote = false)
     {
         if (!passed_)
-            WriteOrder::Instance().PassTurn();
+            WriteOrder::Instance().PassTurn(wrote);
         passed_ = true;
     }
 
@@ -71,9 +86,9 @@ private:
 
 } // namespace
 
-WriteThread::WriteThread(HANDLE port, std::span<const std::uint8_t> bytes)
+WriteThread::WriteThread(HANDLE port, std::span<const std::uint8_t> bytes, FrameAnswer answer)
     : port_(port), length_(static_cast<DWORD>(std::min<std::size_t>(bytes.size(), TxBufferSize))),
-      turn_(WriteOrder::Instance().NextTurn())
+      answer_(std::move(answer)), turn_(WriteOrder::Instance().NextTurn())
 {
     std::copy_n(bytes.begin(), length_, bytes_.begin());
 }
@@ -88,18 +103,28 @@ void WriteThread::Execute()
 {
     ran_ = true;
     Turn turn(turn_);
+    WriteOrder::Instance().WaitForSpacing();
     const EventHandle event;
     OVERLAPPED overlapped{};
     overlapped.hEvent = event.Get();
+    if (answer_.Replies) {
+        // From here on what arrives may answer this frame: input still
+        // unread is dropped, and what came since the frame before is judged.
+        std::optional<ReceivedReply> earlier = answer_.Replies->FrameLeaves(
+            answer_.Sequence, answer_.Expected, [this] { PurgeComm(port_, PURGE_RXCLEAR); });
+        if (earlier)
+            Queue([reply = std::move(*earlier)] { HandReplyOver(reply); });
+    }
     DWORD written = 0;
     const bool started = WriteFile(port_, bytes_.data(), length_, &written, &overlapped)
                          || GetLastError() == ERROR_IO_PENDING;
-    turn.Pass();
+    turn.Pass(true);
     const bool ok = started && WaitForSingleObject(overlapped.hEvent, INFINITE) == WAIT_OBJECT_0
                     && GetOverlappedResult(port_, &overlapped, &written, 1);
     // Nothing of the worker is needed to show the result: it ends at once.
-    Queue([ok] {
+    Queue([ok, sequence = answer_.Sequence] {
         SharedState.TxOk = ok ? 1 : 0;
+        SharedState.TxSequence = sequence;
         if (LinkHandOvers.ShowSendResult) // else the window has gone meanwhile
             LinkHandOvers.ShowSendResult();
     });

@@ -3,19 +3,34 @@
 // the write to end and hands the outcome to the user-interface thread without
 // waiting for it to be shown.
 // Frames leave in the order their workers were created, each whole: a worker
-// starts its write only once the worker created before it has started its own.
+// starts its write only once the worker created before it has started its own,
+// and no sooner than FrameSpacing after it, however late the earlier one was.
+#include "link/ReplyWindow.h"
 #include "state/FrameConstants.h"
 #include "platform/Thread.h"
 #include "platform/WinTypes.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <span>
+
+// A frame of the exchange: what its answer is judged by.
+struct FrameAnswer {
+    std::shared_ptr<ReplyWindow> Replies;
+    std::uint64_t Sequence = 0;
+    std::uint32_t Expected = 0; // bytes of the answer; 0 for none
+};
 
 class WriteThread : public TThread {
 public:
-    // User-interface thread only.
-    WriteThread(HANDLE port, std::span<const std::uint8_t> bytes);
+    // The exchange's 250 ms: the instrument has a frame's whole time to answer.
+    static constexpr std::chrono::milliseconds FrameSpacing{250};
+
+    // User-interface thread only. A frame without `answer` (the raw send)
+    // starts no reply window: what comes back counts for the frame before.
+    WriteThread(HANDLE port, std::span<const std::uint8_t> bytes, FrameAnswer answer = {});
     // A worker whose body never ran still gives up its turn.
     ~WriteThread() override;
 
@@ -26,6 +41,7 @@ private:
     HANDLE port_;
     std::array<std::uint8_t, TxBufferSize> bytes_{};
     DWORD length_;
+    FrameAnswer answer_;
     std::uint64_t turn_; // place in the order of writes
     bool ran_ = false;
 };

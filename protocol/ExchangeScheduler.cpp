@@ -25,6 +25,10 @@ QString PollTick()
 void WorkTick(const TransferSteps& steps)
 {
     SharedState.PollPhase = 1;
+    // Until the instrument of this opening has told its status, and with it
+    // its access code, only polls go out.
+    if (!SharedState.StatusFrameDecoded)
+        return;
     if (SharedState.UploadActive) {
         SharedState.CommandPending = 0;
         steps.UploadStep();

@@ -2,7 +2,10 @@
 // The exchange scheduler: every 250 ms tick alternates between a poll tick,
 // which asks for the status frame and runs the link watchdog, and a work tick,
 // which sends what is waiting: the next step of a grade transfer, else a
-// staged command. The scheduler never waits for a reply.
+// staged command, once a status frame has come since the port was opened.
+// The scheduler never waits for a reply. Each tick is timed from the end of
+// the one before (single shot), so a late tick is never followed by one that
+// catches up.
 #include <QString>
 
 #include <functional>

@@ -38,12 +38,12 @@ protected:
     }
     void TearDown() override { SetWarningBoxes(std::move(previousBoxes)); }
 
-    // Opens the port and takes the first poll, so that the next frame is the
-    // one a work tick sends.
+    // Opens the port and answers the first poll, so that the next frame is
+    // the one a work tick sends.
     void OpenAndTakeAPoll()
     {
         Open(peer.Path());
-        ASSERT_EQ(Receive(peer, 34), pollFrame);
+        AnswerAPoll(peer);
     }
 
     // Holds the exchange while the test stages, so that no tick falls between.
@@ -117,14 +117,17 @@ TEST_F(ServiceLink, OfTwoStagingsBetweenWorkTicksOnlyTheSecondArrives)
         << "the first command never follows";
 }
 
-TEST_F(ServiceLink, CommandStagedWithThePortClosedLeavesOnTheFirstTickAfterOpening)
+// Whichever instrument is opened next, it has not been asked to lose its table.
+TEST_F(ServiceLink, CommandStagedWithThePortClosedIsNotSentToTheNextInstrument)
 {
     form.btTabClear->click();
     EXPECT_EQ(SharedState.CommandPending, 1);
     RunWindowFor(300ms);
     Open(peer.Path());
-    EXPECT_EQ(Receive(peer, 34), ClearTable);
-    EXPECT_EQ(Receive(peer, 34), pollFrame);
+    AnswerAPoll(peer);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_EQ(Receive(peer, 34, 1s), pollFrame) << "frame " << frame;
+    EXPECT_EQ(SharedState.CommandPending, 0);
 }
 
 TEST_F(ServiceLink, CommandStagedDuringADownloadIsDropped)

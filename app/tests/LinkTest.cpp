@@ -75,7 +75,7 @@ TEST_F(Link, FirstFrameIsThePollHalfASecondAfterOpeningAndItsReplyIsShown)
 TEST_F(Link, EmptyWorkTicksAreSkippedAndAStagedCommandStillLeavesBeforeTheNextPoll)
 {
     Open(peer.Path());
-    ASSERT_EQ(Receive(peer, 34), pollFrame);
+    AnswerAPoll(peer);
     ASSERT_TRUE(RunWindowUntil([&] { return form.Timer1->interval() == SparseTickInterval; }));
     EXPECT_EQ(Receive(peer, 34), pollFrame) << "nothing between two polls";
 
@@ -132,7 +132,9 @@ TEST_F(Link, ReplyInTwoBurstsIsHandledOnceWhole)
     EXPECT_TRUE(std::equal(reply.begin(), reply.end(), lastReply.begin()));
 }
 
-TEST_F(Link, MoreBytesQueuedThanExpectedAreAllReadAndTheFrameDecodedFromTheFirst)
+// Two bytes more than a status frame: a late reply's tail and a reply, or a
+// reply and noise; neither can be told, so nothing is shown.
+TEST_F(Link, MoreBytesThanAStatusFrameAreNoReply)
 {
     Open(peer.Path());
     ASSERT_EQ(Receive(peer, 34), pollFrame);
@@ -143,9 +145,10 @@ TEST_F(Link, MoreBytesQueuedThanExpectedAreAllReadAndTheFrameDecodedFromTheFirst
     reply.push_back(0x66);
 
     peer.Write(reply);
-    ASSERT_TRUE(RunWindowUntil([&] { return replies == 1; }));
-    EXPECT_TRUE(std::equal(reply.begin(), reply.end(), lastReply.begin())) << "all 34 bytes read";
-    EXPECT_EQ(form.edTemper->text(), FormatStatusFrame(reply.data()).Temper);
+    ASSERT_EQ(Receive(peer, 34), pollFrame);
+    RunWindowFor(100ms);
+    EXPECT_EQ(replies, 0);
+    EXPECT_NE(form.edTemper->text(), FormatStatusFrame(reply.data()).Temper);
 }
 
 // 0x03, 0x0A, 0x0D, 0x11 and 0x13 mean something to a terminal; on this line
@@ -157,11 +160,10 @@ TEST_F(Link, ControlCharactersCrossIntactBothWays)
     const std::array<std::uint8_t, 8> awkward{0x03, 0x0A, 0x0D, 0x11, 0x13, 0x1A, 0x1C, 0x7F};
     for (std::size_t i = 1; i < command.size(); ++i)
         command[i] = awkward[i % awkward.size()];
+    Open(peer.Path());
+    AnswerAPoll(peer);
     std::copy(command.begin(), command.end(), SharedState.CommandFrame.begin());
     SharedState.CommandPending = 1;
-
-    Open(peer.Path());
-    // A command staged before opening leaves on the first tick, a work tick.
     EXPECT_EQ(Receive(peer, 34), Bytes(command.begin(), command.end()));
 
     sim::InstrumentState state;
@@ -171,7 +173,7 @@ TEST_F(Link, ControlCharactersCrossIntactBothWays)
     state.Kt = 0x0D0A;
     const Bytes reply = StatusFrameOf(state);
     peer.Write(reply);
-    ASSERT_TRUE(RunWindowUntil([&] { return replies == 1; }));
+    ASSERT_TRUE(RunWindowUntil([&] { return replies == 2; }));
     EXPECT_TRUE(std::equal(reply.begin(), reply.end(), lastReply.begin()));
     EXPECT_EQ(form.edCoefA->text(), FormatStatusFrame(reply.data()).CoefA);
 }
@@ -209,7 +211,7 @@ TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)
     EXPECT_EQ(SharedState.LinkCounter, 2);
     EXPECT_EQ(SharedState.DownloadActive, 1);
     EXPECT_EQ(SharedState.RowCounter, 7);
-    EXPECT_EQ(SharedState.CommandPending, 1);
+    EXPECT_EQ(SharedState.CommandPending, 0) << "a command was meant for the instrument seen before";
     EXPECT_EQ(SharedState.CommandFrame, commandFrame);
     EXPECT_EQ(SharedState.PollPhase, phase);
     SharedState.DownloadActive = 0;
@@ -301,7 +303,7 @@ TEST_F(Link, EverySendShowsItsResultAndTwoFastSendsLoseNothing)
 TEST_F(Link, TicksRestOnAGoneDeviceUntilWorkIsStaged)
 {
     Open(peer.Path());
-    ASSERT_EQ(Receive(peer, 34), pollFrame);
+    AnswerAPoll(peer);
     peer.HangUp();
     ASSERT_TRUE(RunWindowUntil([&] { return !form.Timer1->isActive(); }, 8s)) << "the ticks rest";
     EXPECT_EQ(form.lb_connect->text(), NoLink);

@@ -45,6 +45,15 @@ protected:
 
     void ClickPortButton() { form.SpeedButton1->click(); }
 
+    // The instrument answers the next poll with its status: from then on,
+    // work ticks send what waits.
+    void AnswerAPoll(InstrumentPeer& at)
+    {
+        ASSERT_EQ(Receive(at, 34), pollFrame);
+        at.Write(StatusFrameOf({}));
+        ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+    }
+
     QString StatusText() const { return form.StatusBar1->panelText(0); }
 
     InstrumentPeer peer;

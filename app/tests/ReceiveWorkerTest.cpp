@@ -5,6 +5,7 @@
 #include "link/HandOverRoutines.h"
 #include "link/PortControl.h"
 #include "link/ReadThread.h"
+#include "link/ReplyWindow.h"
 #include "platform/WinSerial.h"
 #include "state/SharedState.h"
 
@@ -13,7 +14,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <ostream>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -42,15 +46,27 @@ Bytes Frame(std::uint8_t first)
     return frame;
 }
 
+// A reply handed over: its bytes and the number of the frame it answers.
+struct Handed {
+    Bytes bytes;
+    std::uint64_t sequence;
+    bool operator==(const Handed&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Handed& handed)
+{
+    return out << handed.bytes.size() << " bytes, first " << int(handed.bytes.empty() ? 0 : handed.bytes[0])
+               << ", for frame " << handed.sequence;
+}
+
 class ReceiveWorker : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SharedState.ExpectedReplyLength = 32;
-        SharedState.RxBuffer.fill(0);
+        SharedState.OpeningSequence = 0;
         LinkHandOvers.HandleReply = [this] {
-            replies.emplace_back(SharedState.RxBuffer.begin(), SharedState.RxBuffer.begin() + 32);
-            SharedState.RxBuffer.fill(0);
+            handed.push_back({Bytes(SharedState.RxBuffer.begin(), SharedState.RxBuffer.begin() + SharedState.RxLength),
+                              SharedState.RxSequence});
         };
         port = OpenConfigured(peer.Path());
         ASSERT_NE(port, INVALID_HANDLE_VALUE);
@@ -61,8 +77,16 @@ protected:
     template <class Worker>
     void StartWorker()
     {
-        worker = TThread::Start<Worker>(port);
+        worker = TThread::Start<Worker>(port, replies);
         QTest::qWait(500);
+    }
+
+    // A frame leaves that asks for `expected` bytes, as a send worker tells.
+    void FrameLeaves(std::uint64_t sequence, std::uint32_t expected)
+    {
+        if (std::optional<ReceivedReply> earlier =
+                replies->FrameLeaves(sequence, expected, [this] { PurgeComm(port, PURGE_RXCLEAR); }))
+            HandReplyOver(*earlier);
     }
 
     void TearDown() override
@@ -75,15 +99,16 @@ protected:
 
     InstrumentPeer peer;
     HANDLE port = nullptr;
+    std::shared_ptr<ReplyWindow> replies = std::make_shared<ReplyWindow>();
     std::weak_ptr<TThread> worker;
-    std::vector<Bytes> replies;
+    std::vector<Handed> handed;
 };
 
 // Closes the port between the count and the read, as a close on the
 // user-interface thread may.
 class ClosingReadThread : public ReadThread {
 public:
-    explicit ClosingReadThread(HANDLE port) : ReadThread(port), port_(port) {}
+    ClosingReadThread(HANDLE port, std::shared_ptr<ReplyWindow> replies) : ReadThread(port, std::move(replies)), port_(port) {}
 
 protected:
     void QueueCounted() override { CloseHandle(port_); }
@@ -92,46 +117,53 @@ private:
     HANDLE port_;
 };
 
+// Held up before each read, as on a machine too busy to run it at once.
+class HeldUpReadThread : public ReadThread {
+public:
+    using ReadThread::ReadThread;
+
+protected:
+    void QueueCounted() override { std::this_thread::sleep_for(120ms); }
+};
+
 TEST_F(ReceiveWorker, ReadFailingBecauseThePortClosedHandsNothingOver)
 {
     StartWorker<ClosingReadThread>();
+    FrameLeaves(1, 32);
     peer.Write(Frame(1));
     ASSERT_TRUE(QTest::qWaitFor([this] { return worker.expired(); }, 10000)) << "the worker ends";
     QTest::qWait(50);
-    EXPECT_TRUE(replies.empty()) << "a cleared buffer was handed over as a reply";
+    EXPECT_TRUE(handed.empty()) << "a cleared buffer was handed over as a reply";
 }
 
-// How the bytes reach the line: a burst, then a pause before the next one.
-struct Burst {
+// One step of the line: a frame leaves asking for `expected` bytes, or bytes
+// come; then a pause.
+struct Step {
+    std::uint64_t frame; // 0: bytes come
+    std::uint32_t expected;
     Bytes bytes;
     std::chrono::milliseconds pauseAfter;
 };
 
+Step Leaves(std::uint64_t frame, std::uint32_t expected, std::chrono::milliseconds pauseAfter = 0ms)
+{
+    return {frame, expected, {}, pauseAfter};
+}
+
+Step Comes(Bytes bytes, std::chrono::milliseconds pauseAfter = 0ms)
+{
+    return {0, 0, std::move(bytes), pauseAfter};
+}
+
 struct Arrival {
     const char* name;
-    std::vector<Burst> bursts; // the last 32 bytes are the reply
+    std::vector<Step> steps;
+    std::vector<Handed> expected;
 };
 
 std::ostream& operator<<(std::ostream& out, const Arrival& row)
 {
     return out << row.name;
-}
-
-class ReplyArrival : public ReceiveWorker, public ::testing::WithParamInterface<Arrival> {};
-
-TEST_P(ReplyArrival, HandsOverTheWholeReplyOnce)
-{
-    StartWorker<ReadThread>();
-    Bytes sent;
-    for (const Burst& burst : GetParam().bursts) {
-        peer.Write(burst.bytes);
-        sent.insert(sent.end(), burst.bytes.begin(), burst.bytes.end());
-        QTest::qWait(static_cast<int>(burst.pauseAfter.count()));
-    }
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !replies.empty(); }, 5000));
-    QTest::qWait(100);
-    ASSERT_EQ(replies.size(), 1u);
-    EXPECT_EQ(replies.front(), Bytes(sent.end() - 32, sent.end()));
 }
 
 Bytes Part(const Bytes& bytes, std::size_t from, std::size_t count)
@@ -140,21 +172,72 @@ Bytes Part(const Bytes& bytes, std::size_t from, std::size_t count)
                  bytes.begin() + static_cast<std::ptrdiff_t>(from + count));
 }
 
+Bytes Joined(Bytes head, const Bytes& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
 const Bytes Reply = Frame(0x40);
 const Bytes LateReply = Frame(0x10);
+const Bytes GradeReply = Part(Frame(0x60), 0, 28);
+
+// Whether the receive worker runs at once or is held up before each read.
+class ReplyArrival : public ReceiveWorker, public ::testing::WithParamInterface<std::tuple<Arrival, bool>> {};
+
+TEST_P(ReplyArrival, HandsOverOnlyAWholeReplyToItsOwnFrame)
+{
+    const auto& [arrival, heldUp] = GetParam();
+    if (heldUp)
+        StartWorker<HeldUpReadThread>();
+    else
+        StartWorker<ReadThread>();
+    for (const Step& step : arrival.steps) {
+        if (step.frame != 0)
+            FrameLeaves(step.frame, step.expected);
+        else
+            peer.Write(step.bytes);
+        QTest::qWait(static_cast<int>(step.pauseAfter.count()));
+    }
+    QTest::qWait(600);
+    FrameLeaves(99, 32); // the time of the last frame ends
+    QTest::qWait(50);
+    EXPECT_EQ(handed, arrival.expected);
+}
 
 INSTANTIATE_TEST_SUITE_P(
-    Bursts, ReplyArrival,
-    ::testing::Values(
-        Arrival{"AtOnce", {{Reply, 0ms}}},
-        Arrival{"TwoBursts50msApart", {{Part(Reply, 0, 20), 50ms}, {Part(Reply, 20, 12), 0ms}}},
-        Arrival{"HeldByAnAdapter",
-                {{Part(Reply, 0, 8), 16ms}, {Part(Reply, 8, 8), 16ms}, {Part(Reply, 16, 8), 16ms},
-                 {Part(Reply, 24, 8), 0ms}}},
-        // The head of a late reply was purged with the next poll; its tail
-        // must not be read on with the next reply.
-        Arrival{"AfterTheTailOfALateReply", {{Part(LateReply, 29, 3), 450ms}, {Reply, 0ms}}},
-        Arrival{"AfterAHalfReply", {{Part(LateReply, 0, 16), 450ms}, {Reply, 0ms}}}),
-    [](const ::testing::TestParamInfo<Arrival>& info) { return std::string(info.param.name); });
+    Line, ReplyArrival,
+    ::testing::Combine(
+        ::testing::Values(
+            Arrival{"AtOnce", {Leaves(1, 32), Comes(Reply)}, {{Reply, 1}}},
+            Arrival{"TwoBursts50msApart", {Leaves(1, 32), Comes(Part(Reply, 0, 20), 50ms), Comes(Part(Reply, 20, 12))},
+                    {{Reply, 1}}},
+            Arrival{"HeldByAnAdapter",
+                    {Leaves(1, 32), Comes(Part(Reply, 0, 8), 16ms), Comes(Part(Reply, 8, 8), 16ms),
+                     Comes(Part(Reply, 16, 8), 16ms), Comes(Part(Reply, 24, 8))},
+                    {{Reply, 1}}},
+            Arrival{"GradeReplyWholeAsTheNextFrameLeaves", {Leaves(1, 28), Comes(GradeReply, 60ms), Leaves(2, 32)},
+                    {{GradeReply, 1}}},
+            // The head of a late reply came before the next frame left; its
+            // tail after: neither is a reply, nor is what the tail runs into.
+            Arrival{"TailOfALateReplyBeforeTheNextReply",
+                    {Leaves(1, 32), Comes(Part(LateReply, 0, 29), 200ms), Leaves(2, 32), Comes(Part(LateReply, 29, 3), 40ms),
+                     Comes(Reply)},
+                    {}},
+            Arrival{"TailGluedToTheHeadOfTheNextReplyInBursts",
+                    {Leaves(1, 32), Leaves(2, 32), Comes(Joined(Part(LateReply, 22, 10), Part(Reply, 0, 22)), 50ms),
+                     Comes(Part(Reply, 22, 10))},
+                    {}},
+            Arrival{"HalfAReplyThenTheNextFramesWholeReply",
+                    {Leaves(1, 32), Comes(Part(LateReply, 0, 16), 200ms), Leaves(2, 32), Comes(Reply)},
+                    {{Reply, 2}}},
+            Arrival{"OneByteLong", {Leaves(1, 32), Comes(Joined(Reply, {0x7F}))}, {}},
+            Arrival{"AStatusReplyInTheTimeOfARowRequest", {Leaves(1, 28), Comes(Reply)}, {}},
+            Arrival{"AGradeReplyInTheTimeOfAPoll", {Leaves(1, 32), Comes(GradeReply)}, {}},
+            Arrival{"NoFrameAsksForAnAnswer", {Leaves(1, 0), Comes(Reply)}, {}}),
+        ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<Arrival, bool>>& info) {
+        return std::string(std::get<0>(info.param).name) + (std::get<1>(info.param) ? "_HeldUp" : "_AtOnce");
+    });
 
 } // namespace

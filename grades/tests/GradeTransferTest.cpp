@@ -12,6 +12,7 @@
 
 #include <array>
 #include <bit>
+#include <functional>
 #include <map>
 #include <ostream>
 
@@ -25,10 +26,12 @@ public:
     void SetRow(int row, const GradeRecord& record) override { rows.at(static_cast<std::size_t>(row)) = record; }
     void ShowStatus(const QString& text) override { statuses.append(text); }
     void RowSent(const QString& name) override { sent.append(name); }
+    void TransferCut(const QString& text) override { cuts.append(text); }
 
     std::array<GradeRecord, TransferRowCount + 1> rows{}; // [0] unused
     QStringList statuses;
     QStringList sent;
+    QStringList cuts;
 };
 
 class Transfer : public ::testing::Test {
@@ -43,7 +46,18 @@ protected:
     GradeTransfer transfer{side, TransferLine{[this] { ++discards; },
                                               [this](const std::uint8_t* bytes, int count) {
                                                   frames.emplace_back(bytes, bytes + count);
+                                                  return Latest();
                                               }}};
+
+    // The number of the frame sent last: frames are numbered from 1.
+    std::uint64_t Latest() const { return frames.size(); }
+
+    // Every frame sent so far was written.
+    void AllWritten()
+    {
+        for (std::uint64_t sequence = 1; sequence <= Latest(); ++sequence)
+            transfer.SendResult(sequence, true);
+    }
 
     void Name(int row, const char* name, const char* a = "1.000", const char* b = "0.420", const char* c = "0.500")
     {
@@ -103,6 +117,8 @@ TEST_F(Transfer, UploadSendsTheNamedRowsInOrderThenTheCountOneFramePerStep)
     for (int step = 0; step < 5; ++step)
         transfer.UploadStep();
     ASSERT_EQ(frames.size(), 5u);
+    EXPECT_EQ(side.statuses.last(), QString::fromUtf8(TransferWaitText)) << "done only once the end frame is written";
+    AllWritten();
     EXPECT_EQ(frames[0], RowFrame(0, 1.0, 0.42, 0.5, "\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0"));
     EXPECT_EQ(frames[1], RowFrame(1, -0.5, 25, 0.42, "B"));
     EXPECT_EQ(frames[2], RowFrame(2, 1.0, 0.42, 0.5, " "));
@@ -235,12 +251,12 @@ TEST_F(Transfer, DownloadFillsRowsFromTheRepliesUntilTheEndMarker)
     EXPECT_EQ(discards, 1);
     EXPECT_EQ(SharedState.ExpectedReplyLength.load(), static_cast<std::uint32_t>(GradeReplyLength));
 
-    transfer.HandleGradeReply(Reply("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0 \x01\x02 end.", 11000, 10420, 9500));
+    transfer.HandleGradeReply(Reply("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0 \x01\x02 end.", 11000, 10420, 9500), Latest());
     EXPECT_EQ(side.rows[1], (GradeRecord{Cp1251ToText("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0 \x01\x02 end."),
                                         QStringLiteral("1.000"), QStringLiteral("0.420"), QStringLiteral("-0.500")}));
     transfer.DownloadStep();
     EXPECT_EQ(frames.back()[1], 1) << "the next request asks for index 1";
-    transfer.HandleGradeReply(EndMarker());
+    transfer.HandleGradeReply(EndMarker(), Latest());
     EXPECT_EQ(SharedState.DownloadActive, 0);
     EXPECT_EQ(SharedState.RowCounter, 0);
     EXPECT_EQ(side.statuses, (QStringList{QString::fromUtf8(TransferWaitText),
@@ -254,8 +270,12 @@ TEST_F(Transfer, AReplyWithoutARequestOfThisDownloadIsNotTaken)
     transfer.DownloadStep();
     transfer.DownloadStep(); // no answer to the first: the same index again
     EXPECT_EQ(frames[0], frames[1]);
-    transfer.HandleGradeReply(Reply("first row       ", 11000, 11000, 11000));
-    transfer.HandleGradeReply(Reply("extra bytes     ", 11000, 11000, 11000));
+    // The answer to the first request came after the second left: it is
+    // not the second's.
+    transfer.HandleGradeReply(Reply("too late        ", 11000, 11000, 11000), 1);
+    EXPECT_EQ(side.rows[1], GradeRecord{});
+    transfer.HandleGradeReply(Reply("first row       ", 11000, 11000, 11000), 2);
+    transfer.HandleGradeReply(Reply("extra bytes     ", 11000, 11000, 11000), 2);
     EXPECT_EQ(side.rows[1].Name, QStringLiteral("first row       "));
     EXPECT_EQ(side.rows[2], GradeRecord{});
     EXPECT_EQ(SharedState.RowCounter, 1);
@@ -264,7 +284,7 @@ TEST_F(Transfer, AReplyWithoutARequestOfThisDownloadIsNotTaken)
     // land in row 1.
     transfer.DownloadStep();
     ASSERT_EQ(transfer.StartDownload().Result, TransferStart::Started);
-    transfer.HandleGradeReply(Reply("second row      ", 11000, 11000, 11000));
+    transfer.HandleGradeReply(Reply("second row      ", 11000, 11000, 11000), Latest());
     EXPECT_EQ(side.rows[1], GradeRecord{});
     EXPECT_EQ(SharedState.RowCounter, 0);
     transfer.DownloadStep();
@@ -279,15 +299,146 @@ TEST_F(Transfer, BeyondThirtyOneRowsTheLastRequestRepeatsAndOverwritesRow31)
         EXPECT_EQ(frames.back()[1], std::min(index, 31));
         std::string name = "row " + std::to_string(index);
         name.resize(16, ' ');
-        transfer.HandleGradeReply(Reply(name, 11000, 11000, 11000));
+        transfer.HandleGradeReply(Reply(name, 11000, 11000, 11000), Latest());
     }
     EXPECT_EQ(SharedState.RowCounter, 31);
     EXPECT_EQ(side.rows[30].Name.trimmed(), QStringLiteral("row 29"));
     EXPECT_EQ(side.rows[31].Name.trimmed(), QStringLiteral("row 33"));
     transfer.DownloadStep();
-    transfer.HandleGradeReply(EndMarker());
+    transfer.HandleGradeReply(EndMarker(), Latest());
     EXPECT_EQ(SharedState.DownloadActive, 0);
     EXPECT_EQ(side.statuses.last(), QString::fromUtf8(DownloadDoneText));
+}
+
+// A transfer that cannot go on stops with the reason on the status line,
+// and keeps what was read or says what was written.
+class TransferStop;
+
+struct StopCase {
+    const char* name;
+    std::function<void(TransferStop&)> play; // on a table of four named rows
+    const char* text;                        // the status line after it
+    int rowsKept;                            // download rows filled and left
+};
+
+std::ostream& operator<<(std::ostream& out, const StopCase& row)
+{
+    return out << row.name;
+}
+
+class TransferStop : public Transfer, public ::testing::WithParamInterface<StopCase> {
+public:
+    // A download that has read this many rows, each answered at its first request.
+    void ReadRows(int rows)
+    {
+        ASSERT_EQ(transfer.StartDownload().Result, TransferStart::Started);
+        for (int row = 1; row <= rows; ++row) {
+            transfer.DownloadStep();
+            std::string name = "row " + std::to_string(row);
+            name.resize(16, ' ');
+            transfer.HandleGradeReply(Reply(name, 11000, 11000, 11000), Latest());
+        }
+    }
+
+    void StartUpload() { ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Started); }
+
+    // Work ticks, each running the step of the transfer that is active.
+    void WorkTicks(int count)
+    {
+        for (int tick = 0; tick < count; ++tick) {
+            if (SharedState.UploadActive)
+                transfer.UploadStep();
+            if (SharedState.DownloadActive)
+                transfer.DownloadStep();
+        }
+    }
+
+    using Transfer::frames;
+    using Transfer::Latest;
+    using Transfer::transfer;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cut, TransferStop,
+    ::testing::Values(
+        StopCase{"RowFrameNotWritten",
+                 [](TransferStop& f) {
+                     f.StartUpload();
+                     for (int step = 0; step < 3; ++step)
+                         f.transfer.UploadStep();
+                     f.transfer.SendResult(1, true);
+                     f.transfer.SendResult(2, true);
+                     f.transfer.SendResult(3, false);
+                     f.WorkTicks(3); // nothing more leaves
+                     EXPECT_EQ(f.frames.size(), 3u);
+                 },
+                 "Ошибка передачи: запись прервана, передано строк: 2 из 4", 0},
+        StopCase{"EndFrameNotWritten",
+                 [](TransferStop& f) {
+                     f.StartUpload();
+                     for (int step = 0; step < 5; ++step)
+                         f.transfer.UploadStep();
+                     for (std::uint64_t sequence = 1; sequence <= 4; ++sequence)
+                         f.transfer.SendResult(sequence, true);
+                     f.transfer.SendResult(5, false);
+                 },
+                 "Ошибка передачи: запись прервана, передано строк: 4 из 4", 0},
+        StopCase{"AnotherInstrumentAtTheLine",
+                 [](TransferStop& f) {
+                     f.StartUpload();
+                     SharedState.DeviceAccessCode = 1111; // reported since the port was reopened
+                     f.transfer.UploadStep();
+                     EXPECT_TRUE(f.frames.empty());
+                 },
+                 "Неверный код доступа !", 0},
+        StopCase{"UploadCancelled",
+                 [](TransferStop& f) {
+                     f.StartUpload();
+                     f.transfer.UploadStep();
+                     f.transfer.SendResult(1, true);
+                     EXPECT_TRUE(f.transfer.Cancel());
+                     f.WorkTicks(3);
+                     EXPECT_EQ(f.frames.size(), 1u) << "no end frame after a cancel";
+                 },
+                 "Запись прервана, передано строк: 1 из 4", 0},
+        StopCase{"RequestNotWritten",
+                 [](TransferStop& f) {
+                     f.ReadRows(2);
+                     f.transfer.DownloadStep();
+                     f.transfer.SendResult(f.Latest(), false);
+                 },
+                 "Ошибка передачи: чтение прервано, считано строк: 2", 2},
+        StopCase{"RowNeverAnswered",
+                 [](TransferStop& f) {
+                     f.ReadRows(3);
+                     const std::size_t before = f.frames.size();
+                     f.WorkTicks(MaxRowRequests + 5);
+                     EXPECT_EQ(f.frames.size() - before, static_cast<std::size_t>(MaxRowRequests))
+                         << "a bounded number of requests for the silent row";
+                 },
+                 "Прибор не ответил на запрос строки № 4: чтение прервано, считано строк: 3", 3},
+        StopCase{"DownloadCancelled",
+                 [](TransferStop& f) {
+                     f.ReadRows(1);
+                     EXPECT_TRUE(f.transfer.Cancel());
+                     EXPECT_FALSE(f.transfer.Cancel());
+                 },
+                 "Чтение прервано, считано строк: 1", 1}),
+    [](const ::testing::TestParamInfo<StopCase>& info) { return std::string(info.param.name); });
+
+TEST_P(TransferStop, EndsWithTheReasonShown)
+{
+    for (int row = 1; row <= 4; ++row)
+        Name(row, "up");
+    GetParam().play(*this);
+    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_EQ(SharedState.DownloadActive, 0);
+    EXPECT_EQ(SharedState.RowCounter, 0);
+    ASSERT_FALSE(side.statuses.isEmpty());
+    EXPECT_EQ(side.statuses.last(), QString::fromUtf8(GetParam().text));
+    EXPECT_EQ(side.cuts, QStringList{QString::fromUtf8(GetParam().text)});
+    for (int row = 1; row <= GetParam().rowsKept; ++row)
+        EXPECT_EQ(side.rows[static_cast<std::size_t>(row)].Name.trimmed(), QStringLiteral("row %1").arg(row));
 }
 
 } // namespace

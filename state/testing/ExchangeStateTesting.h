@@ -12,4 +12,9 @@ inline void ResetExchangeState()
     SharedState.DownloadActive = 0;
     SharedState.RowCounter = 0;
     SharedState.ExpectedReplyLength = 32;
+    SharedState.StatusFrameDecoded = 0;
+    SharedState.DeviceAccessCode = 0;
+    SharedState.OpeningSequence = SharedState.FrameSequence;
+    SharedState.RxLength = 0;
+    SharedState.RxSequence = 0;
 }
