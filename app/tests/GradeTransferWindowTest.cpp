@@ -19,6 +19,7 @@
 
 #include <memory>
 #include <ostream>
+#include <thread>
 
 namespace {
 
@@ -79,7 +80,9 @@ protected:
         GradeWindow::SetUp();
         // Every grade reply is counted, and the status line it leaves.
         LinkHandOvers.HandleReply = [this] {
-            const bool grade = SharedState.ExpectedReplyLength.load() == GradeReplyLength;
+            const bool grade = SharedState.RxLength == GradeReplyLength;
+            if (!grade)
+                statusReplies.emplace_back(SharedState.RxBuffer.begin(), SharedState.RxBuffer.begin() + SharedState.RxLength);
             form.HandleReply();
             if (grade) {
                 ++gradeReplies;
@@ -93,6 +96,18 @@ protected:
         form.ComboBox1->setCurrentText(QString::fromStdString(path));
         form.SpeedButton1->click();
         ASSERT_TRUE(form.SpeedButton1->isChecked()) << form.StatusBar1->panelText(0).toStdString();
+    }
+
+    // The next frame that is not a poll; each poll is answered with a status
+    // frame, as the instrument does, so that work ticks send.
+    Bytes NextWork(InstrumentPeer& peer)
+    {
+        Bytes frame = NextFrame(peer);
+        while (!frame.empty() && frame[0] == CmdPoll) {
+            peer.Write(StatusFrameOf({}));
+            frame = NextFrame(peer);
+        }
+        return frame;
     }
 
     // The simulator with a grade table file made of these rows.
@@ -122,9 +137,19 @@ protected:
 
     QString StatusLine() const { return form.Label58->text(); }
 
+    // Holds this thread up for `span` every `every`, as a machine busy with
+    // other work does: ticks, hand-overs and handlers all wait.
+    void HoldUpEvery(std::chrono::milliseconds every, std::chrono::milliseconds span)
+    {
+        holdUp.callOnTimeout([span] { std::this_thread::sleep_for(span); });
+        holdUp.start(every);
+    }
+
     QTemporaryDir folder;
     int gradeReplies = 0;
     QStringList statuses;
+    std::vector<Bytes> statusReplies;
+    QTimer holdUp;
 };
 
 const QString Waiting = QString::fromUtf8(TransferWaitText);
@@ -162,6 +187,101 @@ TEST_F(GradeTransferWindow, DownloadOfTwoRowsEmptiesTheRestAndLeavesRow32)
     EXPECT_EQ(form.StringGrid1->palette().color(QPalette::Text), QColor(Qt::black));
 }
 
+// An instrument that answers late, in pieces or at the pace of the line, and
+// a program held up as on a busy machine: the grid gets exactly the
+// instrument's table, or the download stops saying so with the rows read so
+// far. Never a row made of another reply's bytes, never readings made of a
+// grade reply or of a late reply's tail.
+struct Latency {
+    const char* name;
+    std::vector<std::string> faults;   // simulator options
+    std::chrono::milliseconds heldUp;  // every 450 ms; 0: not held up
+};
+
+std::ostream& operator<<(std::ostream& out, const Latency& row)
+{
+    return out << row.name;
+}
+
+class DownloadLatency : public GradeTransferWindow, public ::testing::WithParamInterface<Latency> {};
+
+TEST_P(DownloadLatency, GivesTheInstrumentsTableOrStopsSayingSo)
+{
+    const auto simulator = SimulatorWithTable(
+        {"\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0;1.000;0.420;0.500;", "Brent;-0.5;0.001;20;", "x;2;3;4;"}, GetParam().faults);
+    const std::vector<GradeRecord> table{Downloaded(SimRow("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0")),
+                                         Downloaded(SimRow("Brent", 9500, 10001, 30000)),
+                                         Downloaded(SimRow("x", 12000, 13000, 14000))};
+    if (GetParam().heldUp > 0ms)
+        HoldUpEvery(450ms, GetParam().heldUp);
+    form.btInp->click();
+    Open(simulator->Path());
+    ASSERT_TRUE(WaitForDownload(60s));
+    holdUp.stop();
+
+    int filled = 0;
+    while (filled < 31 && Row(filled + 1) != GradeRecord{})
+        ++filled;
+    if (StatusLine() == DownloadDone) {
+        EXPECT_EQ(filled, 3);
+    } else {
+        EXPECT_TRUE(StatusLine().startsWith(QStringLiteral("Прибор не ответил на запрос строки № %1").arg(filled + 1)))
+            << StatusLine().toStdString();
+        EXPECT_LT(filled, 3);
+    }
+    for (int row = 1; row <= filled; ++row)
+        EXPECT_EQ(Row(row), table[static_cast<std::size_t>(row - 1)]) << "row " << row;
+    for (int row = filled + 1; row <= 31; ++row)
+        EXPECT_EQ(Row(row), GradeRecord{}) << "row " << row;
+    for (const Bytes& reply : statusReplies) {
+        ASSERT_EQ(reply.size(), 32u);
+        EXPECT_EQ(reply[30] | reply[31] << 8, 1234) << "readings made of other bytes than a status frame";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Simulator, DownloadLatency,
+    ::testing::Values(Latency{"Delay0", {}, 0ms}, Latency{"Delay150", {"--delay", "150"}, 0ms},
+                      Latency{"Delay200", {"--delay", "200"}, 0ms}, Latency{"Delay245", {"--delay", "245"}, 0ms},
+                      Latency{"Delay270", {"--delay", "270"}, 0ms},
+                      Latency{"Realtime150", {"--realtime", "--delay", "150"}, 0ms},
+                      Latency{"Realtime200", {"--realtime", "--delay", "200"}, 0ms},
+                      Latency{"Split100", {"--split", "10,5", "--delay", "100"}, 0ms},
+                      Latency{"HeldUpDelay0", {}, 200ms},
+                      Latency{"HeldUpRealtime150", {"--realtime", "--delay", "150"}, 200ms},
+                      Latency{"HeldUpRealtime245", {"--realtime", "--delay", "245"}, 200ms}),
+    [](const ::testing::TestParamInfo<Latency>& info) { return std::string(info.param.name); });
+
+// Frames reach the line at least 250 ms apart however late the ticks come:
+// a late tick is not followed by one that catches up.
+TEST_F(GradeTransferWindow, FramesStayApartWhenTheProgramIsHeldUp)
+{
+    InstrumentPeer peer;
+    form.btInp->click();
+    Open(peer.Path());
+    // The instrument tells its status once, then stays silent: polls and
+    // row requests alternate.
+    ASSERT_EQ(NextFrame(peer)[0], CmdPoll);
+    peer.Write(StatusFrameOf({}));
+    ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+
+    std::vector<std::chrono::steady_clock::time_point> arrivals;
+    std::thread watch([&] {
+        const auto end = std::chrono::steady_clock::now() + 5s;
+        while (std::chrono::steady_clock::now() < end)
+            if (peer.Read(34, 1s).size() == 34)
+                arrivals.push_back(std::chrono::steady_clock::now());
+    });
+    HoldUpEvery(400ms, 190ms);
+    RunWindowFor(5500ms);
+    watch.join();
+    holdUp.stop();
+
+    ASSERT_GE(arrivals.size(), 8u);
+    for (std::size_t i = 1; i < arrivals.size(); ++i)
+        EXPECT_GE(arrivals[i] - arrivals[i - 1], 225ms) << "frames " << i - 1 << " and " << i;
+}
+
 TEST_F(GradeTransferWindow, MoreThan31RowsKeepAskingForIndex31UntilItsEndMarker)
 {
     InstrumentPeer peer;
@@ -172,7 +292,7 @@ TEST_F(GradeTransferWindow, MoreThan31RowsKeepAskingForIndex31UntilItsEndMarker)
     std::vector<int> requested;
     int answers = 0;
     while (SharedState.DownloadActive && requested.size() < 40) {
-        const Bytes frame = NextFrame(peer);
+        const Bytes frame = NextWork(peer);
         ASSERT_FALSE(frame.empty()) << "the program stopped asking";
         if (frame[0] != CmdGradeRead)
             continue;
@@ -202,7 +322,7 @@ TEST_F(GradeTransferWindow, ClosedAndReopenedMidDownloadTheDueRowIsAskedAgain)
     std::vector<int> requested;
     bool reopened = false;
     while (SharedState.DownloadActive && requested.size() < 12) {
-        const Bytes frame = NextFrame(peer);
+        const Bytes frame = NextWork(peer);
         ASSERT_FALSE(frame.empty());
         if (frame[0] != CmdGradeRead)
             continue;
@@ -232,9 +352,7 @@ TEST_F(GradeTransferWindow, AGradeReplyLaterThanTheNextPollIsNotTakenAndTheRowIs
     form.btInp->click();
     Open(peer.Path());
 
-    Bytes frame = NextFrame(peer);
-    while (!frame.empty() && frame[0] != CmdGradeRead)
-        frame = NextFrame(peer);
+    Bytes frame = NextWork(peer);
     ASSERT_EQ(frame.size(), 34u);
     ASSERT_EQ(frame[1], 0);
     ASSERT_EQ(NextFrame(peer)[0], CmdPoll);

@@ -164,7 +164,10 @@ TEST_F(Link, ControlCharactersCrossIntactBothWays)
     AnswerAPoll(peer);
     std::copy(command.begin(), command.end(), SharedState.CommandFrame.begin());
     SharedState.CommandPending = 1;
-    EXPECT_EQ(Receive(peer, 34), Bytes(command.begin(), command.end()));
+    Bytes sent = Receive(peer, 34);
+    if (sent == pollFrame) // the poll tick came first
+        sent = Receive(peer, 34);
+    EXPECT_EQ(sent, Bytes(command.begin(), command.end()));
 
     sim::InstrumentState state;
     state.A = 0x0A0D; // high byte first

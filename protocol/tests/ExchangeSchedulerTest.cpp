@@ -37,6 +37,7 @@ protected:
     void SetUp() override
     {
         ResetExchangeState();
+        SharedState.StatusFrameDecoded = 1; // the instrument has told its status
         LinkHandOvers.ShowSendResult = [this] { ++sendResults; };
         SharedState.PortHandle = CreateFileA(line.Path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                              OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
@@ -124,6 +125,34 @@ INSTANTIATE_TEST_SUITE_P(Transfers, CommandDuringTransfer, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return std::string(info.param ? "Upload" : "Download");
                          });
+
+// After an opening the instrument at the line is unknown until its status
+// frame comes: what waits is held back, and only polls leave.
+class WorkBeforeTheFirstStatus : public Tick, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(WorkBeforeTheFirstStatus, WaitsWhilePollsGoOn)
+{
+    const std::string kind = GetParam();
+    SharedState.StatusFrameDecoded = 0;
+    if (kind == "Command")
+        Stage(Pattern(0x40));
+    SharedState.UploadActive = kind == "Upload" ? 1 : 0;
+    SharedState.DownloadActive = kind == "Download" ? 1 : 0;
+    EXPECT_EQ(ExchangeTick(steps), std::nullopt);
+    EXPECT_EQ(OnTheWire(), Bytes());
+    EXPECT_EQ(uploadSteps + downloadSteps, 0);
+    EXPECT_EQ(SharedState.CommandPending, kind == "Command" ? 1 : 0);
+    EXPECT_EQ(ExchangeTick(steps), QString());
+    EXPECT_EQ(OnTheWire(), pollFrame);
+
+    SharedState.StatusFrameDecoded = 1;
+    ExchangeTick(steps);
+    EXPECT_EQ(uploadSteps + downloadSteps, kind == "Command" ? 0 : 1);
+    EXPECT_EQ(SharedState.CommandPending, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waiting, WorkBeforeTheFirstStatus, ::testing::Values("Command", "Upload", "Download"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // The timer skips a work tick only when it would have found nothing to send.
 struct IntervalCase {
