@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -40,8 +41,8 @@ void ReadThread::Execute()
     // Written when a pending wait ends, which may be passes after it started.
     DWORD events = 0;
     bool waiting = false;
-    // The frame whose reply is whole in count; handed over after a silence.
-    std::optional<std::uint64_t> whole;
+    // Characters have come since the line was last found quiet.
+    bool heard = false;
     while (!Terminated()) {
         if (!waiting) {
             if (!WaitCommEvent(port_, &events, &overlapped) && GetLastError() != ERROR_IO_PENDING) {
@@ -51,12 +52,13 @@ void ReadThread::Execute()
             }
             waiting = true;
         }
-        const DWORD waited = WaitForSingleObject(overlapped.hEvent, whole ? ReplyEndSilence : INFINITE);
+        const DWORD waited =
+            WaitForSingleObject(overlapped.hEvent, heard ? ReplyWindow::ReplyEndSilence : INFINITE);
         if (waited == WAIT_TIMEOUT) {
-            // The wait goes on; the reply has ended.
-            if (std::optional<ReceivedReply> reply = replies_->TakeWhole(*whole))
+            // The wait goes on; what came has ended.
+            heard = false;
+            if (std::optional<ReceivedReply> reply = replies_->LineQuiet())
                 HandOver(std::move(*reply));
-            whole.reset();
             continue;
         }
         waiting = false;
@@ -71,10 +73,11 @@ void ReadThread::Execute()
         if ((events & EV_RXCHAR) == 0)
             continue;
 
+        heard = true;
         bool gone = false;
         // Everything queued is read, also what came while the worker was held
         // up: no later event would tell of it.
-        whole = replies_->Receive([&](std::uint8_t* buffer, DWORD room) -> DWORD {
+        replies_->Receive([&](std::uint8_t* buffer, DWORD room) -> DWORD {
             DWORD total = 0;
             while (total < room) {
                 DWORD errors = 0;

@@ -1,13 +1,16 @@
 #pragma once
-// What came in on the line since the frame that left last: a reply counts as
-// the answer to that frame only when all its bytes came after the frame
-// began to leave, before the next frame leaves, and they are exactly as many
-// as the frame's answer has. Bytes of a late reply that run into the next
-// frame's time make that time's bytes too many, so neither is a reply.
+// What came in on the line since the frame that left last. A reply counts as
+// the answer to that frame only when its bytes came after the frame began to
+// leave, are exactly as many as the frame's answer has, and the line has
+// then been quiet for ReplyEndSilence before the next frame leaves. Bytes
+// still coming when a frame leaves are the tail of an earlier reply: they,
+// and whatever follows them without a silence, are no reply.
 //
 // One per opening of the port, shared by its receive worker and the send
 // workers; its own lock orders a frame's leaving against each read of the
-// queued bytes.
+// queued bytes. A guard that holds however late either thread runs: a
+// worker held up sees more bytes at once, or a silence later, and so takes
+// fewer replies, never a wrong one.
 #include "platform/WinTypes.h"
 
 #include <cstdint>
@@ -23,31 +26,33 @@ struct ReceivedReply {
 
 class ReplyWindow {
 public:
-    // A send worker, just before its frame goes out: the bytes of the frame
-    // that left before it are judged for the last time, unread input is
-    // dropped by `dropInput`, and from now on bytes count for this frame.
-    // A frame that asks for no answer has `expected` 0. Returns the reply to
-    // the earlier frame when it was whole and not handed over yet.
-    std::optional<ReceivedReply> FrameLeaves(std::uint64_t sequence, std::uint32_t expected,
-                                             const std::function<void()>& dropInput);
+    // A reply's bytes come about 1 ms apart at 9600 baud, a USB adapter holds
+    // them up to 16 ms, and some instruments answer in bursts 50 ms apart.
+    static constexpr DWORD ReplyEndSilence = 100; // ms
 
-    // The receive worker: `read` moves queued bytes into the buffer it is
-    // given (at most `room`) and returns how many. Returns the sequence of
-    // the frame whose answer the bytes now make whole; handed over once the
-    // line has stayed quiet (TakeWhole), or when the next frame leaves.
-    std::optional<std::uint64_t> Receive(const std::function<DWORD(std::uint8_t*, DWORD room)>& read);
+    // A send worker, just before its frame goes out. `queuedInput` tells how
+    // many bytes wait unread, `dropInput` drops them; from now on bytes
+    // count for this frame. A frame that asks for no answer has `expected` 0.
+    void FrameLeaves(std::uint64_t sequence, std::uint32_t expected, const std::function<DWORD()>& queuedInput,
+                     const std::function<void()>& dropInput);
 
-    // The reply of that frame, if its bytes are still whole, once.
-    std::optional<ReceivedReply> TakeWhole(std::uint64_t sequence);
+    // The receive worker, once characters have come: `read` moves queued
+    // bytes into the buffer it is given (at most `room`) and returns how many.
+    void Receive(const std::function<DWORD(std::uint8_t*, DWORD room)>& read);
+
+    // The receive worker: no character has come for ReplyEndSilence since the
+    // last Receive. Returns the reply, once, if the bytes make one.
+    std::optional<ReceivedReply> LineQuiet();
 
 private:
-    bool Whole() const;
-    std::optional<ReceivedReply> Take();
-
     std::mutex mutex_;
     std::uint64_t sequence_ = 0;
     std::uint32_t expected_ = 0;
     std::vector<std::uint8_t> bytes_;
     bool tooMany_ = false;
     bool taken_ = false;
+    // No character since the line was last found quiet.
+    bool quiet_ = true;
+    // The bytes coming continue a reply begun before this frame left.
+    bool tail_ = false;
 };

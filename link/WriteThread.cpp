@@ -108,12 +108,16 @@ void WriteThread::Execute()
     OVERLAPPED overlapped{};
     overlapped.hEvent = event.Get();
     if (answer_.Replies) {
-        // From here on what arrives may answer this frame: input still
-        // unread is dropped, and what came since the frame before is judged.
-        std::optional<ReceivedReply> earlier = answer_.Replies->FrameLeaves(
-            answer_.Sequence, answer_.Expected, [this] { PurgeComm(port_, PURGE_RXCLEAR); });
-        if (earlier)
-            Queue([reply = std::move(*earlier)] { HandReplyOver(reply); });
+        // From here on what arrives may answer this frame; input still unread
+        // is dropped.
+        answer_.Replies->FrameLeaves(
+            answer_.Sequence, answer_.Expected,
+            [this] {
+                DWORD errors = 0;
+                COMSTAT status{};
+                return ClearCommError(port_, &errors, &status) ? status.cbInQue : DWORD{0};
+            },
+            [this] { PurgeComm(port_, PURGE_RXCLEAR); });
     }
     DWORD written = 0;
     const bool started = WriteFile(port_, bytes_.data(), length_, &written, &overlapped)

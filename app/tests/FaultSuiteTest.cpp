@@ -244,15 +244,18 @@ INSTANTIATE_TEST_SUITE_P(
                       EXPECT_TRUE(f.handed.empty()) << "a short reply was read on with the next";
                   },
                   &Blank, &NoLink},
+        // One byte more than a status frame may be a late reply's tail before
+        // a reply: no reply at all.
         FaultCase{"RepliesOneByteLong",
                   [](Faults& f) {
-                      AnswerEveryPollFor(f, 4s, [](Bytes reply) {
+                      f.handed.clear();
+                      AnswerEveryPollFor(f, 5s, [](Bytes reply) {
                           reply.push_back(0x7F);
                           return reply;
                       });
-                      EXPECT_GE(f.handed.size(), 4u);
+                      EXPECT_TRUE(f.handed.empty()) << "a reply with a byte too many was shown";
                   },
-                  &Blank, &Empty}),
+                  &Blank, &NoLink}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 // An instrument that always answers just before the next poll: its replies

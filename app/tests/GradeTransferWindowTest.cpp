@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -420,6 +421,115 @@ TEST_F(GradeTransferWindow, UploadOfRows3And7And20LeavesOnFourSuccessiveWorkTick
     EXPECT_EQ(form.Memo4->lines(), (QStringList{QStringLiteral("Самотлор"), QStringLiteral("ABCDEFGHIJKLMNOPQRST"),
                                                 QStringLiteral(" ")}));
     EXPECT_EQ(form.Label57->text(), QStringLiteral("1")) << "the length of the name sent last";
+}
+
+// An upload staged for one instrument, the port closed, another opened: the
+// code typed is checked against the new one before a row leaves.
+TEST_F(GradeTransferWindow, AnUploadStagedForOneInstrumentIsRefusedByAnotherWithItsOwnCode)
+{
+    InstrumentPeer first;
+    Open(first.Path());
+    ASSERT_EQ(NextFrame(first)[0], CmdPoll);
+    sim::InstrumentState instrument;
+    instrument.K = 4321;
+    first.Write(StatusFrameOf(instrument));
+    ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+    Name(1, QStringLiteral("A"));
+    Name(2, QStringLiteral("B"));
+    form.SpeedButton1->click(); // closed before the first row could leave
+    Upload(QStringLiteral("4321"));
+    EXPECT_TRUE(warnings.isEmpty()) << "refused while closed: " << warnings.join(' ').toStdString();
+    EXPECT_EQ(SharedState.StatusFrameDecoded, 0) << "closing forgets the instrument";
+
+    InstrumentPeer second;
+    Open(second.Path());
+    for (int poll = 0; poll < 2; ++poll) {
+        const Bytes frame = NextFrame(second);
+        ASSERT_EQ(frame.size(), 34u);
+        EXPECT_EQ(frame[0], CmdPoll) << "nothing but polls before the instrument has told its code";
+        instrument.K = 1111;
+        second.Write(StatusFrameOf(instrument));
+    }
+    ASSERT_TRUE(RunWindowUntil([&] { return !warnings.isEmpty(); }));
+    EXPECT_EQ(warnings, QStringList{QString::fromUtf8(WrongAccessCodeText)});
+    EXPECT_EQ(SharedState.UploadActive, 0);
+    for (int frame = 0; frame < 3; ++frame)
+        EXPECT_NE(NextFrame(second).at(0), CmdGradeRow) << "no row reached the second instrument";
+}
+
+// An adapter unplugged in the middle of an upload: the status line says the
+// upload was cut off and how many rows went, never that it is done.
+TEST_F(GradeTransferWindow, AnUploadCutByAFailedSendSaysHowManyRowsWent)
+{
+    InstrumentPeer peer;
+    Open(peer.Path());
+    ASSERT_EQ(NextFrame(peer)[0], CmdPoll);
+    peer.Write(StatusFrameOf({}));
+    ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+    for (int row = 1; row <= 5; ++row)
+        Name(row, QStringLiteral("row %1").arg(row));
+    Upload(QStringLiteral("1234"));
+    ASSERT_EQ(NextWork(peer)[0], CmdGradeRow);
+    ASSERT_EQ(NextWork(peer)[0], CmdGradeRow);
+    peer.HangUp();
+    ASSERT_TRUE(RunWindowUntil([&] { return SharedState.UploadActive == 0; }, 10s));
+    RunWindowFor(600ms);
+    EXPECT_TRUE(StatusLine().startsWith(QStringLiteral("Ошибка передачи: запись прервана, передано строк: ")))
+        << StatusLine().toStdString();
+    EXPECT_TRUE(StatusLine().endsWith(QStringLiteral(" из 5"))) << StatusLine().toStdString();
+}
+
+// A download waiting for the port says so beside the status line, and the
+// user can stop it; rows read before stay.
+TEST_F(GradeTransferWindow, AWaitingDownloadIsShownAndCanBeStopped)
+{
+    InstrumentPeer peer;
+    const QString hint = QString::fromUtf8(TransferWaitsForPortText);
+    EXPECT_TRUE(form.btStopTransfer->isHidden());
+    form.btInp->click();
+    RunWindowFor(50ms);
+    EXPECT_EQ(form.Label58->toolTip(), hint);
+    EXPECT_EQ(form.StatusBar1->panelText(0), hint);
+    EXPECT_FALSE(form.btStopTransfer->isHidden());
+
+    Open(peer.Path());
+    const Bytes request = NextWork(peer);
+    ASSERT_EQ(request[0], CmdGradeRead);
+    peer.Write(Reply(SimRow("first")));
+    ASSERT_TRUE(RunWindowUntil([&] { return gradeReplies == 1; }));
+    EXPECT_EQ(form.Label58->toolTip(), QString()) << "the port is open: nothing waits for it";
+    EXPECT_NE(form.StatusBar1->panelText(0), hint);
+
+    form.SpeedButton1->click();
+    RunWindowFor(50ms);
+    EXPECT_EQ(form.Label58->toolTip(), hint);
+    form.btStopTransfer->click();
+    RunWindowFor(50ms);
+    EXPECT_EQ(SharedState.DownloadActive, 0);
+    EXPECT_EQ(StatusLine(), QStringLiteral("Чтение прервано, считано строк: 1"));
+    EXPECT_EQ(Row(1), Downloaded(SimRow("first"))) << "rows read stay";
+    EXPECT_TRUE(form.btStopTransfer->isHidden());
+    EXPECT_EQ(form.Label58->toolTip(), QString());
+    EXPECT_EQ(form.StatusBar1->panelText(0), QString());
+}
+
+// Rows from a file and from the instrument would mix in one table.
+TEST_F(GradeTransferWindow, AFileIsNotLoadedWhileADownloadRuns)
+{
+    const QString path = folder.filePath(QStringLiteral("oils.lbr"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("one;1;2;3;\r\ntwo;1;2;3;\r\n");
+    file.close();
+    form.btInp->click();
+    choices = {path};
+    form.sbtInput->click();
+    EXPECT_EQ(warnings, QStringList{QString::fromUtf8(DownloadRunningText)});
+    EXPECT_TRUE(shownDialogs.empty()) << "refused before the dialog";
+    EXPECT_EQ(Row(1), GradeRecord{});
+    EXPECT_EQ(SharedState.DownloadActive, 1);
+    EXPECT_EQ(StatusLine(), Waiting);
+    form.btStopTransfer->click();
 }
 
 TEST_F(GradeTransferWindow, UploadedRowsAreReadBackFromTheSimulator)

@@ -84,9 +84,14 @@ protected:
     // A frame leaves that asks for `expected` bytes, as a send worker tells.
     void FrameLeaves(std::uint64_t sequence, std::uint32_t expected)
     {
-        if (std::optional<ReceivedReply> earlier =
-                replies->FrameLeaves(sequence, expected, [this] { PurgeComm(port, PURGE_RXCLEAR); }))
-            HandReplyOver(*earlier);
+        replies->FrameLeaves(
+            sequence, expected,
+            [this] {
+                DWORD errors = 0;
+                COMSTAT status{};
+                return ClearCommError(port, &errors, &status) ? status.cbInQue : DWORD{0};
+            },
+            [this] { PurgeComm(port, PURGE_RXCLEAR); });
     }
 
     void TearDown() override
@@ -216,20 +221,31 @@ INSTANTIATE_TEST_SUITE_P(
                     {Leaves(1, 32), Comes(Part(Reply, 0, 8), 16ms), Comes(Part(Reply, 8, 8), 16ms),
                      Comes(Part(Reply, 16, 8), 16ms), Comes(Part(Reply, 24, 8))},
                     {{Reply, 1}}},
-            Arrival{"GradeReplyWholeAsTheNextFrameLeaves", {Leaves(1, 28), Comes(GradeReply, 60ms), Leaves(2, 32)},
-                    {{GradeReply, 1}}},
-            // The head of a late reply came before the next frame left; its
-            // tail after: neither is a reply, nor is what the tail runs into.
-            Arrival{"TailOfALateReplyBeforeTheNextReply",
-                    {Leaves(1, 32), Comes(Part(LateReply, 0, 29), 200ms), Leaves(2, 32), Comes(Part(LateReply, 29, 3), 40ms),
+            Arrival{"GradeReplyAndSilenceBeforeTheNextFrame",
+                    {Leaves(1, 28), Comes(GradeReply, 400ms), Leaves(2, 32)}, {{GradeReply, 1}}},
+            // Whole in count, but the next frame left before the line was
+            // quiet: more of it may have been on its way.
+            Arrival{"GradeReplyRightBeforeTheNextFrame", {Leaves(1, 28), Comes(GradeReply), Leaves(2, 32)}, {}},
+            // A late reply's head came before the next frame left, its tail
+            // after: no reply, nor what runs on from the tail.
+            Arrival{"TailOfALateReplyRunningIntoTheNextReply",
+                    {Leaves(1, 32), Comes(Part(LateReply, 0, 29)), Leaves(2, 32), Comes(Part(LateReply, 29, 3), 40ms),
                      Comes(Reply)},
                     {}},
-            Arrival{"TailGluedToTheHeadOfTheNextReplyInBursts",
+            Arrival{"TailOfALateReplyGluedToTheHeadOfTheNext",
+                    {Leaves(1, 32), Comes(Part(LateReply, 0, 22)), Leaves(2, 32),
+                     Comes(Joined(Part(LateReply, 22, 10), Part(Reply, 0, 22)))},
+                    {}},
+            Arrival{"TailThenSilenceThenTheReply",
+                    {Leaves(1, 32), Comes(Part(LateReply, 0, 29)), Leaves(2, 32), Comes(Part(LateReply, 29, 3), 300ms),
+                     Comes(Reply)},
+                    {{Reply, 2}}},
+            Arrival{"WholeInCountThenMoreInBursts",
                     {Leaves(1, 32), Leaves(2, 32), Comes(Joined(Part(LateReply, 22, 10), Part(Reply, 0, 22)), 50ms),
                      Comes(Part(Reply, 22, 10))},
                     {}},
-            Arrival{"HalfAReplyThenTheNextFramesWholeReply",
-                    {Leaves(1, 32), Comes(Part(LateReply, 0, 16), 200ms), Leaves(2, 32), Comes(Reply)},
+            Arrival{"HalfAReplyThenSilenceThenTheNextFramesReply",
+                    {Leaves(1, 32), Comes(Part(LateReply, 0, 16), 300ms), Leaves(2, 32), Comes(Reply)},
                     {{Reply, 2}}},
             Arrival{"OneByteLong", {Leaves(1, 32), Comes(Joined(Reply, {0x7F}))}, {}},
             Arrival{"AStatusReplyInTheTimeOfARowRequest", {Leaves(1, 28), Comes(Reply)}, {}},
