@@ -19,7 +19,12 @@ public:
 
     GradeRecord Row(int row) const override { return form_.GradeRow(row); }
     void SetRow(int row, const GradeRecord& record) override { form_.SetGradeRow(row, record); }
-    void ShowStatus(const QString& text) override { form_.Label58->setText(text); }
+    // Every start and end of a transfer shows here.
+    void ShowStatus(const QString& text) override
+    {
+        form_.Label58->setText(text);
+        form_.ShowTransferState();
+    }
 
     void DownloadStarted() override
     {
@@ -105,6 +110,7 @@ void TForm1::HandleGradeReply()
 void TForm1::btStopTransferClick(QObject*)
 {
     gradeTransfer_->Cancel();
+    ShowTransferState();
 }
 
 void TForm1::ShowTransferState()

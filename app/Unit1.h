@@ -169,7 +169,7 @@ public:
     void HandleGradeReply();
     void btStopTransferClick(QObject* Sender);
     // The stop button while a transfer runs, and the hint while it waits for
-    // the port to open.
+    // the port to open; run whenever a transfer or the port changes.
     void ShowTransferState();
 
     // Service panels.

@@ -40,6 +40,7 @@ void TForm1::SpeedButton1Click(QObject*)
         SpeedButton1->setText(QStringLiteral("Закрыть порт"));
         // Whatever interval the ticks last had, they start again at 250 ms.
         Timer1->start(TickInterval);
+        ShowTransferState();
     } else {
         ClosePort();
         SpeedButton1->setText(QStringLiteral("Открыть порт"));
@@ -50,6 +51,7 @@ void TForm1::SpeedButton1Click(QObject*)
         btInpAll->setEnabled(false);
         Timer1->stop();
         sbtLoad->setEnabled(false);
+        ShowTransferState();
     }
 }
 
@@ -125,10 +127,7 @@ void TForm1::InstallLinkHandOvers()
     // Work is staged by handlers, which run on this thread: before it sleeps
     // again, resting or skipped ticks are woken for it.
     connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
-            [this] {
-                WakeExchangeForWork();
-                ShowTransferState();
-            });
+            [this] { WakeExchangeForWork(); });
 }
 
 void TForm1::EndLink()

@@ -436,9 +436,9 @@ TEST_F(GradeTransferWindow, AnUploadStagedForOneInstrumentIsRefusedByAnotherWith
     ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
     Name(1, QStringLiteral("A"));
     Name(2, QStringLiteral("B"));
-    form.SpeedButton1->click(); // closed before the first row could leave
     Upload(QStringLiteral("4321"));
-    EXPECT_TRUE(warnings.isEmpty()) << "refused while closed: " << warnings.join(' ').toStdString();
+    ASSERT_EQ(SharedState.UploadActive, 1) << warnings.join(' ').toStdString();
+    form.SpeedButton1->click(); // closed before the first row could leave
     EXPECT_EQ(SharedState.StatusFrameDecoded, 0) << "closing forgets the instrument";
 
     InstrumentPeer second;
