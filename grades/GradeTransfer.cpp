@@ -31,7 +31,6 @@ TransferLine PortTransferLine()
     return {[] { PurgeComm(SharedState.PortHandle, PURGE_RXCLEAR); }, &SendFrame};
 }
 
-
 GradeTransfer::GradeTransfer(GradeTransferSide& side, TransferLine line)
     : side_(side)
     , line_(std::move(line))
