@@ -200,7 +200,7 @@ TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)
     ClickPortButton();
     EXPECT_FALSE(form.SpeedButton1->isChecked());
     EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Открыть порт"));
-    EXPECT_EQ(StatusText(), QString());
+    EXPECT_EQ(StatusText(), QString::fromUtf8(TransferWaitsForPortText)) << "the download waits for the port";
     EXPECT_FALSE(form.Timer1->isActive());
     EXPECT_TRUE(form.ComboBox1->isEnabled());
     EXPECT_FALSE(form.btInpA->isEnabled());
