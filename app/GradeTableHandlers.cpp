@@ -3,6 +3,8 @@
 #include "app/Unit1.h"
 #include "grades/GradeTable.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPainter>
 
 void TForm1::writeGradeTableHeader()
@@ -62,6 +64,14 @@ void TForm1::StringGrid1DrawCell(QObject*, int ACol, int ARow, const QRect& Rect
 void TForm1::StringGrid1KeyPress(QObject*, QChar& Key)
 {
     Key = FilterGradeKey(SharedState.SelectedColumn, Key, SharedState.NumericKeys);
+    // A key that starts editing replaces the whole text; one typed into the
+    // open editor adds to what is not selected.
+    if (SharedState.SelectedColumn != GradeNameColumn || Key.isNull())
+        return;
+    if (const auto* editor = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
+        editor != nullptr && StringGrid1->isAncestorOf(editor)
+        && !TypedNameKeyFits(Key, editor->text().size() - editor->selectedText().size() + 1))
+        Key = QChar(0);
 }
 
 void TForm1::StringGrid1SelectCell(QObject*, int ACol, int)

@@ -45,12 +45,13 @@ int ReadGradeTable(const CliCommand& command)
     const std::vector<GradeRecord> rows = table.NamedRows();
     if (rows.empty())
         return Failure("the instrument holds no grades: nothing written");
-    if (command.File.empty()) {
+    if (command.File.empty() || command.File == "-") {
         const std::string bytes = EncodeGradeList(rows).Bytes;
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
             return Failure("cannot write the grade table to standard output");
         return ExitSuccess;
     }
-    SaveGradeList(WithGradeListExtension(QFile::decodeName(QByteArray::fromStdString(command.File))), rows);
+    // Exactly the path given: /dev/stdout, a name without extension.
+    SaveGradeList(QFile::decodeName(QByteArray::fromStdString(command.File)), rows);
     return ExitSuccess;
 }
