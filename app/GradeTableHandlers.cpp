@@ -3,7 +3,6 @@
 #include "app/Unit1.h"
 #include "grades/GradeTable.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPainter>
 
@@ -64,13 +63,13 @@ void TForm1::StringGrid1DrawCell(QObject*, int ACol, int ARow, const QRect& Rect
 void TForm1::StringGrid1KeyPress(QObject*, QChar& Key)
 {
     Key = FilterGradeKey(SharedState.SelectedColumn, Key, SharedState.NumericKeys);
+    // Column 0 before the first selection: the current cell is a name then.
     // A key that starts editing replaces the whole text; one typed into the
     // open editor adds to what is not selected.
-    if (SharedState.SelectedColumn != GradeNameColumn || Key.isNull())
+    if (SharedState.SelectedColumn > GradeNameColumn || Key.isNull())
         return;
-    if (const auto* editor = qobject_cast<const QLineEdit*>(QApplication::focusWidget());
-        editor != nullptr && StringGrid1->isAncestorOf(editor)
-        && !TypedNameKeyFits(Key, editor->text().size() - editor->selectedText().size() + 1))
+    if (const auto* editor = qobject_cast<const QLineEdit*>(StringGrid1->indexWidget(StringGrid1->currentIndex()));
+        editor != nullptr && !TypedNameKeyFits(Key, editor->text().size() - editor->selectedText().size() + 1))
         Key = QChar(0);
 }
 
