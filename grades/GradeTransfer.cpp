@@ -38,9 +38,9 @@ GradeTransfer::GradeTransfer(GradeTransferSide& side, TransferLine line)
 {
 }
 
-std::vector<NumberedGrade> GradeTransfer::NamedRows() const
+std::vector<GradeTransfer::NumberedRow> GradeTransfer::NamedRows() const
 {
-    std::vector<NumberedGrade> rows;
+    std::vector<NumberedRow> rows;
     for (int row = 1; row <= TransferRowCount; ++row) {
         GradeRecord record = side_.Row(row);
         if (!record.Name.isEmpty()) // a name of blanks counts
@@ -58,7 +58,7 @@ TransferStart GradeTransfer::StartUpload(const QString& enteredCode, const CutNa
     if (!SharedState.StatusFrameDecoded || SharedState.EnteredAccessCode != SharedState.DeviceAccessCode)
         return Refusal(QString::fromUtf8(WrongAccessCodeText));
 
-    std::vector<NumberedGrade> rows = NamedRows();
+    std::vector<NumberedRow> rows = NamedRows();
     // A text that does not convert could never be sent, the upload would
     // repeat its row for ever; one out of range the encoder would clamp.
     if (const std::optional<CoefficientFault> fault = FirstUnsendableCoefficient(rows)) {
@@ -79,7 +79,7 @@ TransferStart GradeTransfer::StartUpload(const QString& enteredCode, const CutNa
         return {TransferStart::NothingToSend, {}};
 
     staged_.clear();
-    for (NumberedGrade& row : rows)
+    for (NumberedRow& row : rows)
         staged_.push_back(std::move(row.Record));
     SharedState.UploadActive = 1;
     SharedState.RowCounter = 0;

@@ -80,8 +80,8 @@ public:
     // the instrument reports, or when a coefficient text of a row it would
     // stage is not a number or lies outside what the instrument holds.
     // Names longer than a frame carries are cut only when mayCutNames,
-    // asked the question, says yes; without it they are not. Clicked again during an upload it
-    // starts over.
+    // asked the question, says yes; without it they are not. Clicked again
+    // during an upload it starts over.
     using CutNamesAnswer = std::function<bool(const QString& question)>;
     TransferStart StartUpload(const QString& enteredCode, const CutNamesAnswer& mayCutNames = {});
 
@@ -100,7 +100,8 @@ public:
     const std::vector<GradeRecord>& StagedRows() const { return staged_; }
 
 private:
-    std::vector<NumberedGrade> NamedRows() const;
+    using NumberedRow = NumberedGrade;
+    std::vector<NumberedRow> NamedRows() const;
 
     GradeTransferSide& side_;
     TransferLine line_;
