@@ -286,11 +286,12 @@ TEST(CliRead, StandardOutputByDashOrByItsPath)
         const CliResult run = RunCli({"read", simulator.Path(), "-o", output});
         EXPECT_EQ(run.ExitCode, 0) << output << ": " << run.Err;
         EXPECT_EQ(run.Out, plain.Out) << output;
-        EXPECT_FALSE(fs::exists("-")) << "no file named \"-\"";
     }
-    EXPECT_FALSE(fs::exists("/dev/stdout.lbr"));
+    for (const char* stray : {"-", "-.lbr", "/dev/stdout.lbr"}) {
+        EXPECT_FALSE(fs::exists(stray)) << stray;
+        fs::remove(stray);
+    }
     EXPECT_TRUE(fs::is_symlink("/dev/stdout")) << "the link is left as it was";
-    fs::remove("/dev/stdout.lbr");
 }
 
 TEST(CliRead, AnEmptyTableWritesNothing)
