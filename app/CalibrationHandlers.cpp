@@ -17,6 +17,22 @@ void Stage(const CommandToStage& command)
     StageCommand(command.Code, command.Slots);
 }
 
+CommandInput Input(const char* field, ValueKind kind, const QLineEdit* edit)
+{
+    return {QString::fromUtf8(field), kind, edit->text(), CommandValue(edit->text())};
+}
+
+// A value the encoder would clamp is refused before anything is staged: the
+// instrument would work with another value than the one typed.
+bool Fits(std::initializer_list<CommandInput> inputs)
+{
+    if (const std::optional<QString> refusal = RangeRefusal(inputs)) {
+        ShowWarning(*refusal);
+        return false;
+    }
+    return true;
+}
+
 void SetTextColour(QLineEdit* input, const QColor& colour)
 {
     QPalette palette = input->palette();
@@ -68,14 +84,15 @@ void TForm1::btInpAllClick(QObject*)
             return;
         }
     }
-    CalibrationSet values{};
-    values.A = CommandValue(edCoeffAIn->text());
-    values.B = CommandValue(edCoeffBIn->text());
-    values.C = CommandValue(edCoeffCIn->text());
-    values.Kt = CommandValue(edKtIn->text());
-    values.Wmax = CommandValue(edWmaxIn->text());
-    values.Ub = CommandValue(edVbIn->text());
-    Stage(SetAllCommand(values));
+    const CommandInput a = Input("A", ValueKind::Coefficient, edCoeffAIn);
+    const CommandInput b = Input("B", ValueKind::Coefficient, edCoeffBIn);
+    const CommandInput c = Input("C", ValueKind::Coefficient, edCoeffCIn);
+    const CommandInput kt = Input("Kt", ValueKind::Coefficient, edKtIn);
+    const CommandInput wmax = Input("Wmax", ValueKind::Thousandths, edWmaxIn);
+    const CommandInput ub = Input("Ub", ValueKind::Thousandths, edVbIn);
+    if (!Fits({a, b, c, kt, wmax, ub}))
+        return;
+    Stage(SetAllCommand({a.Value, b.Value, c.Value, kt.Value, wmax.Value, ub.Value}));
 }
 
 void TForm1::btInpAClick(QObject*)
@@ -84,7 +101,9 @@ void TForm1::btInpAClick(QObject*)
         ShowWarning(QStringLiteral("Ошибка ввода значения А!"));
         return;
     }
-    Stage(SetACommand(CommandValue(edCoeffAIn->text())));
+    const CommandInput a = Input("A", ValueKind::Coefficient, edCoeffAIn);
+    if (Fits({a}))
+        Stage(SetACommand(a.Value));
 }
 
 void TForm1::btCopyZClick(QObject*)
@@ -98,10 +117,11 @@ void TForm1::btCopyZClick(QObject*)
 // the handler with its error, before anything is staged.
 void TForm1::btZInpClick(QObject*)
 {
-    const double dt = CommandValue(edDtIn->text());
-    const double u1Zero = CommandValue(edU1_ZIn->text());
-    const double u2Zero = CommandValue(edU2_ZIn->text());
-    Stage(SetZeroCommand(dt, u1Zero, u2Zero));
+    const CommandInput dt = Input("Dt", ValueKind::Correction, edDtIn);
+    const CommandInput u1Zero = Input("U1_Z", ValueKind::Raw, edU1_ZIn);
+    const CommandInput u2Zero = Input("U2_Z", ValueKind::Raw, edU2_ZIn);
+    if (Fits({dt, u1Zero, u2Zero}))
+        Stage(SetZeroCommand(dt.Value, u1Zero.Value, u2Zero.Value));
 }
 
 void TForm1::Button4Click(QObject*)
@@ -114,11 +134,12 @@ void TForm1::Button4Click(QObject*)
 
 void TForm1::Button5Click(QObject*)
 {
-    const double serialNumber = CommandValue(edS->text());
-    const double month = CommandValue(edM->text());
-    const double year = CommandValue(edY->text());
-    const double accessCode = CommandValue(edC->text());
-    Stage(SetIdentCommand(serialNumber, month, year, accessCode));
+    const CommandInput serialNumber = Input("Сер. №", ValueKind::Raw, edS);
+    const CommandInput month = Input("Месяц", ValueKind::Month, edM);
+    const CommandInput year = Input("Год", ValueKind::Raw, edY);
+    const CommandInput accessCode = Input("Код доступа", ValueKind::AccessCode, edC);
+    if (Fits({serialNumber, month, year, accessCode}))
+        Stage(SetIdentCommand(serialNumber.Value, month.Value, year.Value, accessCode.Value));
 }
 
 // In the service window the button is within reach, and it erases the

@@ -14,15 +14,27 @@
 
 namespace {
 
-// Which rows of the table had text that the code page cannot hold.
-QString LossyRowsText(const std::vector<int>& rowNumbers, const std::vector<std::size_t>& lossyLines)
+// "Строки 3, 7: " for the rows of these saved lines.
+QString RowsLead(const std::vector<int>& rowNumbers, const std::vector<std::size_t>& lines)
 {
     QStringList rows;
-    for (const std::size_t line : lossyLines)
+    for (const std::size_t line : lines)
         rows.append(QString::number(rowNumbers[line]));
     const QString lead = rows.size() == 1 ? QStringLiteral("Строка ") : QStringLiteral("Строки ");
-    return lead + rows.join(QStringLiteral(", "))
-           + QStringLiteral(": знаки, которых нет в кодировке Windows-1251, записаны в файл как \"?\".");
+    return lead + rows.join(QStringLiteral(", ")) + QStringLiteral(": ");
+}
+
+// What was written otherwise than the table holds it; empty when nothing.
+QString ChangedRowsText(const std::vector<int>& rowNumbers, const EncodedGradeList& encoded)
+{
+    QStringList parts;
+    if (!encoded.LossyLines.empty())
+        parts.append(RowsLead(rowNumbers, encoded.LossyLines)
+                     + QStringLiteral("знаки, которых нет в кодировке Windows-1251, записаны в файл как \"?\"."));
+    if (!encoded.SeparatorLines.empty())
+        parts.append(RowsLead(rowNumbers, encoded.SeparatorLines)
+                     + QStringLiteral("знак \";\" в имени записан в файл как \",\": он разделяет поля файла."));
+    return parts.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -32,11 +44,13 @@ void TForm1::sbtSaveClick(QObject*)
     Memo2->clearLines();
     Label58->setText(QString());
     QStringList lines;
+    std::vector<GradeRecord> records;
     std::vector<int> rowNumbers;
     for (int row = 1; row < GradeTableRows; ++row) {
         const GradeRecord record = GradeRow(row);
         if (!record.Name.isEmpty()) {
             lines.append(GradeListLine(record));
+            records.push_back(record);
             rowNumbers.push_back(row);
         }
     }
@@ -53,10 +67,10 @@ void TForm1::sbtSaveClick(QObject*)
     const QString path = WithGradeListExtension(*chosen);
     if (QFileInfo::exists(path) && !AskWarning(QStringLiteral("Файл существует. Переписать?")))
         return;
-    const EncodedGradeList encoded = EncodeGradeListLines(lines);
+    const EncodedGradeList encoded = EncodeGradeList(records);
     SaveFileSafely(path, encoded.Bytes);
-    if (!encoded.LossyLines.empty())
-        ShowWarning(LossyRowsText(rowNumbers, encoded.LossyLines));
+    if (const QString changed = ChangedRowsText(rowNumbers, encoded); !changed.isEmpty())
+        ShowWarning(changed);
 }
 
 // A cancelled dialog or a file that cannot be read leaves the table and the
@@ -72,10 +86,9 @@ void TForm1::sbtInputClick(QObject*)
     const std::optional<QString> chosen = ChooseFile(*OpenDialog1);
     if (!chosen)
         return;
-    const std::string bytes = ReadGradeListFileBytes(*chosen);
-    const std::vector<std::string_view> lines = SplitGradeListLines(bytes);
+    const std::vector<std::string> lines = ReadGradeListFileLines(*chosen);
     QStringList scratch;
-    for (const std::string_view line : lines)
+    for (const std::string& line : lines)
         scratch.append(Cp1251ToText(line));
     Memo2->setLines(scratch);
     ResetGradeTable();

@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "grades/GradeTable.h"
 
+#include <QLineEdit>
 #include <QPainter>
 
 void TForm1::writeGradeTableHeader()
@@ -62,6 +63,14 @@ void TForm1::StringGrid1DrawCell(QObject*, int ACol, int ARow, const QRect& Rect
 void TForm1::StringGrid1KeyPress(QObject*, QChar& Key)
 {
     Key = FilterGradeKey(SharedState.SelectedColumn, Key, SharedState.NumericKeys);
+    // Column 0 before the first selection: the current cell is a name then.
+    // A key that starts editing replaces the whole text; one typed into the
+    // open editor adds to what is not selected.
+    if (SharedState.SelectedColumn > GradeNameColumn || Key.isNull())
+        return;
+    if (const auto* editor = qobject_cast<const QLineEdit*>(StringGrid1->indexWidget(StringGrid1->currentIndex()));
+        editor != nullptr && !TypedNameKeyFits(Key, editor->text().size() - editor->selectedText().size() + 1))
+        Key = QChar(0);
 }
 
 void TForm1::StringGrid1SelectCell(QObject*, int ACol, int)

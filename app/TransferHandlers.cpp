@@ -88,7 +88,7 @@ void TForm1::btInpClick(QObject*)
 
 void TForm1::sbtLoadClick(QObject*)
 {
-    ShowRefusal(gradeTransfer_->StartUpload(edIdP->text()));
+    ShowRefusal(gradeTransfer_->StartUpload(edIdP->text(), &AskWarning));
 }
 
 void TForm1::UploadStep()

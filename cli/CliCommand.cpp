@@ -1,6 +1,7 @@
 #include "cli/CliCommand.h"
 
 #include "platform/NumberText.h"
+#include "protocol/ValueRanges.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,8 @@ const char* const GeneralHelp =
     "Commands:\n"
     "  ports                         list the serial devices of this machine\n"
     "  read PORT [-o FILE.lbr]       download the instrument's grade table\n"
-    "  write PORT FILE.lbr --code N  upload a grade table under the access code\n"
+    "  write PORT FILE.lbr --code N [--cut-names]\n"
+    "                                upload a grade table under the access code\n"
     "  watch PORT [--csv FILE]       print the readings of every poll\n"
     "\n"
     "Run 'vlagomer-cli COMMAND --help' for one command.\n"
@@ -26,27 +28,31 @@ struct CommandSyntax {
     CliAction action;
     int positionals; // required arguments after the command
     std::vector<std::string_view> options; // each takes a value
+    std::vector<std::string_view> flags;   // each stands alone
     const char* help;
 };
 
 const std::map<std::string_view, CommandSyntax, std::less<>>& Commands()
 {
     static const std::map<std::string_view, CommandSyntax, std::less<>> commands = {
-        {"ports", {CliAction::Ports, 0, {},
+        {"ports", {CliAction::Ports, 0, {"--root"}, {},
                    "Usage: vlagomer-cli ports\n"
                    "Lists the serial devices present: /dev/serial/by-id names first (they name\n"
-                   "the adapter), then /dev/ttyUSB* and /dev/ttyACM*, then /dev/ttyS* with a UART.\n"}},
-        {"read", {CliAction::Read, 1, {"-o", "--output"},
+                   "the adapter), then /dev/ttyUSB* and /dev/ttyACM*, then /dev/ttyS* with a UART.\n"
+                   "--root DIR looks in DIR/dev and DIR/sys instead (a copy of another system's tree).\n"}},
+        {"read", {CliAction::Read, 1, {"-o", "--output"}, {},
                   "Usage: vlagomer-cli read PORT [-o FILE.lbr]\n"
                   "Downloads the instrument's grade table (rows 1 to 31) and writes it as a grade\n"
-                  "list file: to FILE (\".lbr\" is added to a name without extension) or, without\n"
-                  "-o, to standard output. Shows a progress bar when standard error is a terminal.\n"}},
-        {"write", {CliAction::Write, 2, {"--code"},
-                   "Usage: vlagomer-cli write PORT FILE.lbr --code N\n"
+                  "list file: to exactly the path FILE or, without -o or with \"-o -\", to standard\n"
+                  "output. Shows a progress bar when standard error is a terminal.\n"}},
+        {"write", {CliAction::Write, 2, {"--code"}, {"--cut-names"},
+                   "Usage: vlagomer-cli write PORT FILE.lbr --code N [--cut-names]\n"
                    "Uploads the named rows 1 to 31 of the grade list file into the instrument.\n"
                    "N must be the access code the instrument reports. Nothing is sent when the\n"
-                   "code differs or a coefficient of the file is not a number.\n"}},
-        {"watch", {CliAction::Watch, 1, {"--csv", "--seconds"},
+                   "code differs, a coefficient of the file is not a number or lies outside\n"
+                   "-10.000 to 20.000, or a name is longer than the 15 characters a row holds\n"
+                   "(with --cut-names such names are sent cut to 15).\n"}},
+        {"watch", {CliAction::Watch, 1, {"--csv", "--seconds"}, {},
                    "Usage: vlagomer-cli watch PORT [--csv FILE] [--seconds N]\n"
                    "Prints the readings of every poll, twice a second: time, W (% by volume),\n"
                    "temperature, grade number, A, B, C, Kt, Wmax, Ub. Runs until Ctrl+C, or for\n"
@@ -63,14 +69,19 @@ std::string Apply(CliCommand& command, std::string_view name, std::string_view v
         command.File = value;
         return value.empty() ? "empty file name after " + std::string(name) : std::string();
     }
+    if (name == "--root") {
+        command.Root = value;
+        return value.empty() ? "empty folder name after --root" : std::string();
+    }
     if (name == "--csv") {
         command.CsvFile = value;
         return value.empty() ? "empty file name after --csv" : std::string();
     }
     if (name == "--code") {
         int code = 0;
-        if (!TryStrToInt(value, code) || code < 0 || code > 65535)
-            return "access code must be a whole number from 0 to 65535, not '" + std::string(value) + "'";
+        if (!TryStrToInt(value, code) || !InRange(ValueKind::AccessCode, code))
+            return "access code must be a whole number from " + LowestText(ValueKind::AccessCode) + " to "
+                   + HighestText(ValueKind::AccessCode) + ", not '" + std::string(value) + "'";
         command.AccessCode = code;
         return {};
     }
@@ -120,6 +131,10 @@ ParsedCli ParseCli(std::span<const std::string_view> arguments)
         }
         if (argument.size() < 2 || argument[0] != '-') {
             positionals.push_back(argument);
+            continue;
+        }
+        if (std::find(syntax.flags.begin(), syntax.flags.end(), argument) != syntax.flags.end()) {
+            command.CutNames = true; // the one flag there is
             continue;
         }
         const std::size_t equals = argument.find('=');

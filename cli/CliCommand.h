@@ -10,10 +10,12 @@ enum class CliAction { Ports, Read, Write, Watch };
 struct CliCommand {
     CliAction Action = CliAction::Ports;
     std::string Port;
-    std::string File;    // read: -o FILE (empty: standard output); write: the grade list to send
+    std::string File;    // read: -o FILE, exactly that path (empty or "-": standard output); write: the grade list to send
     int AccessCode = 0;  // write: --code N
+    bool CutNames = false; // write: --cut-names, names longer than a row carries are sent cut
     std::string CsvFile; // watch: --csv FILE ("-": standard output)
     std::optional<double> Seconds; // watch: --seconds N; without it, until interrupted
+    std::string Root = "/"; // ports: --root DIR, the folder that holds dev/ and sys/
 };
 
 struct ParsedCli {

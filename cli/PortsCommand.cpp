@@ -5,9 +5,9 @@
 
 #include <iostream>
 
-int ListPorts(const CliCommand&)
+int ListPorts(const CliCommand& command)
 {
-    const std::vector<SerialDevice> devices = DiscoverSerialDevices();
+    const std::vector<SerialDevice> devices = DiscoverSerialDevices(command.Root);
     for (const SerialDevice& device : devices) {
         std::cout << device.Path;
         if (!device.Target.empty())

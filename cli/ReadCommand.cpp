@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iostream>
 
 int ReadGradeTable(const CliCommand& command)
 {
@@ -47,12 +48,22 @@ int ReadGradeTable(const CliCommand& command)
     const std::vector<GradeRecord> rows = table.NamedRows();
     if (rows.empty())
         return Failure("the instrument holds no grades: nothing written");
-    if (command.File.empty()) {
-        const std::string bytes = EncodeGradeList(rows).Bytes;
-        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size() || std::fflush(stdout) != 0)
+    const EncodedGradeList encoded = EncodeGradeList(rows);
+    if (command.File.empty() || command.File == "-") {
+        if (std::fwrite(encoded.Bytes.data(), 1, encoded.Bytes.size(), stdout) != encoded.Bytes.size()
+            || std::fflush(stdout) != 0)
             return Failure("cannot write the grade table to standard output");
-        return ExitSuccess;
+    } else {
+        // Exactly the path given: /dev/stdout, a name without extension.
+        SaveFileSafely(QFile::decodeName(QByteArray::fromStdString(command.File)), encoded.Bytes);
     }
-    SaveGradeList(WithGradeListExtension(QFile::decodeName(QByteArray::fromStdString(command.File))), rows);
+    // Told as the window tells it; the table is written all the same.
+    if (!encoded.SeparatorLines.empty()) {
+        std::string lines;
+        for (const std::size_t line : encoded.SeparatorLines)
+            lines += (lines.empty() ? "" : ", ") + std::to_string(line + 1);
+        std::cerr << "vlagomer-cli: " << (encoded.SeparatorLines.size() == 1 ? "line " : "lines ") << lines
+                  << ": ';' in the name written as ',' (it separates the fields)\n";
+    }
     return ExitSuccess;
 }

@@ -6,8 +6,10 @@
 
 #include <QDateTime>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <iostream>
 #include <stdexcept>
 
 namespace {
@@ -16,6 +18,18 @@ std::string LocalTimeNow()
 {
     const QDateTime now = QDateTime::currentDateTime();
     return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODateWithMs).toStdString();
+}
+
+// Standard output written and flushed: nothing when it took the text, else
+// the errno of the failure.
+int WriteOut(const std::string& text)
+{
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0)
+        return 0;
+    const int error = errno != 0 ? errno : EIO;
+    std::clearerr(stdout); // told here, not again at the end
+    return error;
 }
 
 } // namespace
@@ -33,15 +47,31 @@ int WatchReadings(const CliCommand& command)
         if (!csvFile)
             return Failure("cannot create " + command.CsvFile);
     }
-    std::ostream* const csv = csvOnly ? &std::cout : csvFile.is_open() ? &csvFile : nullptr;
-    if (csv != nullptr)
-        *csv << ReadingCsvHeader() << '\n' << std::flush;
+    std::ofstream* const csv = csvFile.is_open() ? &csvFile : nullptr;
 
+    // A reader that has gone (watch ... | head -1) ends the run as it would
+    // end with Ctrl+C; any other failure to write is one.
+    bool readerGone = false;
+    const auto out = [&](const std::string& text) {
+        if (const int error = WriteOut(text); error == EPIPE) {
+            readerGone = true;
+            session.Finish();
+        } else if (error != 0) {
+            session.Fail(std::string("cannot write to standard output: ") + std::strerror(error));
+        }
+    };
+    const std::string header = ReadingCsvHeader() + '\n';
+    if (csvOnly)
+        out(header);
+    if (csv != nullptr && !(*csv << header << std::flush))
+        return Failure("cannot write " + command.CsvFile);
+
+    bool answered = false;
     session.OnStatus = [&](const StatusFields& fields) {
+        answered = true;
         const StatusValues values = StatusValuesOf(fields);
         const std::string time = LocalTimeNow();
-        if (!csvOnly)
-            std::cout << ReadingLine(time, values) << std::endl;
+        out((csvOnly ? ReadingCsvRow(time, values) : ReadingLine(time, values)) + '\n');
         if (csv != nullptr && !(*csv << ReadingCsvRow(time, values) << '\n' << std::flush))
             throw std::runtime_error("cannot write " + command.CsvFile);
     };
@@ -50,5 +80,8 @@ int WatchReadings(const CliCommand& command)
         limit = std::chrono::milliseconds(static_cast<long long>(*command.Seconds * 1000.0));
     if (const std::optional<std::string> failure = session.Run(limit, {}))
         return Failure(*failure);
+    // A run shorter than the link watchdog's 3 s ends before it can tell.
+    if (!answered)
+        return Failure(NoAnswerText);
     return ExitSuccess;
 }

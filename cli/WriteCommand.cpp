@@ -6,29 +6,48 @@
 #include "cli/ProgressBar.h"
 #include "cli/TableRows.h"
 #include "grades/GradeListFile.h"
-#include "platform/NumberText.h"
+#include "protocol/ValueRanges.h"
+#include "state/FrameConstants.h"
 #include "state/SharedState.h"
 
 #include <QFile>
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
 
-// The first coefficient of the rows to send that is not a number, named; the
-// upload would stop at its row. Empty when every one converts.
-std::string UnconvertibleCoefficient(const TableRows& table)
+std::vector<NumberedGrade> RowsToSend(const TableRows& table)
 {
+    std::vector<NumberedGrade> rows;
     for (int row = 1; row <= TransferRowCount; ++row) {
-        const GradeRecord record = table.Row(row);
-        if (record.Name.isEmpty())
-            continue;
-        for (const auto& [column, text] : {std::pair{"A", record.A}, {"B", record.B}, {"C", record.C}}) {
-            double value = 0;
-            if (!TryStrToFloat(text.toStdString(), value))
-                return "row " + std::to_string(row) + " (" + record.Name.toStdString() + "): coefficient " + column
-                       + " '" + text.toStdString() + "' is not a number";
-        }
+        if (GradeRecord record = table.Row(row); !record.Name.isEmpty())
+            rows.push_back({row, std::move(record)});
+    }
+    return rows;
+}
+
+// Why the rows cannot go into the instrument as they stand, before the port
+// is opened; empty when they can.
+std::string Unsendable(const std::vector<NumberedGrade>& rows, bool cutNames)
+{
+    if (const std::optional<CoefficientFault> fault = FirstUnsendableCoefficient(rows)) {
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const NumberedGrade& named) { return named.Number == fault->Row; });
+        const std::string where = "row " + std::to_string(fault->Row) + " (" + row->Record.Name.toStdString()
+                                  + "): coefficient " + "ABC"[fault->Column] + " '" + fault->Text.toStdString() + "'";
+        if (fault->NotANumber)
+            return where + " is not a number";
+        return where + " is outside " + LowestText(ValueKind::Coefficient) + " to "
+               + HighestText(ValueKind::Coefficient);
+    }
+    if (const std::vector<int> longNames = RowsWithLongNames(rows); !longNames.empty() && !cutNames) {
+        std::string numbers;
+        for (const int row : longNames)
+            numbers += (numbers.empty() ? "" : ", ") + std::to_string(row);
+        const bool one = longNames.size() == 1;
+        return (one ? "the name of row " : "the names of rows ") + numbers + (one ? " is" : " are") + " longer than "
+               + std::to_string(GradeNameLength) + " characters (--cut-names sends them cut)";
     }
     return {};
 }
@@ -41,7 +60,7 @@ int WriteGradeTable(const CliCommand& command)
     if (table.NamedRows().empty())
         return Failure(command.File + " has no named row among rows 1 to " + std::to_string(TransferRowCount)
                        + ": nothing to send");
-    if (const std::string fault = UnconvertibleCoefficient(table); !fault.empty())
+    if (const std::string fault = Unsendable(RowsToSend(table), command.CutNames); !fault.empty())
         return Failure(fault + ": nothing sent");
 
     GradeTransfer transfer(table);
@@ -63,7 +82,8 @@ int WriteGradeTable(const CliCommand& command)
                          + " is not the instrument's: nothing sent");
             return;
         }
-        const TransferStart start = transfer.StartUpload(QString::number(command.AccessCode));
+        const TransferStart start = transfer.StartUpload(QString::number(command.AccessCode),
+                                                         [&](const QString&) { return command.CutNames; });
         if (start.Result != TransferStart::Started)
             session.Fail(start.Message.toStdString() + ": nothing sent");
     };

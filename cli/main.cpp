@@ -5,6 +5,9 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <iostream>
 #include <vector>
 
@@ -14,8 +17,30 @@ int Failure(const std::string& message)
     return ExitFailure;
 }
 
+namespace {
+
+int RunCommand(const CliCommand& command)
+{
+    switch (command.Action) {
+    case CliAction::Ports:
+        return ListPorts(command);
+    case CliAction::Watch:
+        return WatchReadings(command);
+    case CliAction::Read:
+        return ReadGradeTable(command);
+    case CliAction::Write:
+        return WriteGradeTable(command);
+    }
+    return ExitFailure;
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    // A reader that goes away makes writes fail with EPIPE rather than end
+    // the process unseen, with the port's lock file left behind.
+    std::signal(SIGPIPE, SIG_IGN);
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const ParsedCli parsed = ParseCli(arguments);
     if (!parsed.Help.empty()) {
@@ -28,19 +53,15 @@ int main(int argc, char** argv)
     }
     // The serial workers hand their results to the thread of this object.
     QCoreApplication application(argc, argv);
+    int status = ExitFailure;
     try {
-        switch (parsed.Command->Action) {
-        case CliAction::Ports:
-            return ListPorts(*parsed.Command);
-        case CliAction::Watch:
-            return WatchReadings(*parsed.Command);
-        case CliAction::Read:
-            return ReadGradeTable(*parsed.Command);
-        case CliAction::Write:
-            return WriteGradeTable(*parsed.Command);
-        }
+        status = RunCommand(*parsed.Command);
     } catch (const std::exception& error) {
         return Failure(error.what());
     }
-    return ExitFailure;
+    // What a command printed and did not check itself ("5 grades written").
+    errno = 0;
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && errno != EPIPE && status == ExitSuccess)
+        return Failure("cannot write to standard output");
+    return status;
 }

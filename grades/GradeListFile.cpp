@@ -1,16 +1,24 @@
 #include "grades/GradeListFile.h"
 
+#include "grades/GradeListLineReader.h"
 #include "platform/Cp1251.h"
+#include "platform/serial/FileDescriptor.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString GradeListLine(const GradeRecord& row)
 {
     const QChar separator(QLatin1Char(';'));
-    return row.Name + separator + row.A + separator + row.B + separator + row.C + separator;
+    QString name = row.Name;
+    name.replace(separator, QLatin1Char(','));
+    return name + separator + row.A + separator + row.B + separator + row.C + separator;
 }
 
 EncodedGradeList EncodeGradeListLines(const QStringList& lines)
@@ -32,26 +40,21 @@ EncodedGradeList EncodeGradeList(std::span<const GradeRecord> rows)
     lines.reserve(static_cast<qsizetype>(rows.size()));
     for (const GradeRecord& row : rows)
         lines.append(GradeListLine(row));
-    return EncodeGradeListLines(lines);
+    EncodedGradeList encoded = EncodeGradeListLines(lines);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].Name.contains(QLatin1Char(';')))
+            encoded.SeparatorLines.push_back(i);
+    }
+    return encoded;
 }
 
 namespace {
 
-// Line ends found in bytes, for stopping a read once enough lines are in.
-int CountLineEnds(std::string_view bytes, int atMost)
-{
-    int count = 0;
-    for (std::size_t i = 0; i < bytes.size() && count < atMost; ++i) {
-        if (bytes[i] == '\n' || (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')))
-            ++count;
-    }
-    return count;
-}
-
-std::vector<GradeRecord> RowsOf(std::string_view bytes)
+template <class Lines>
+std::vector<GradeRecord> RowsOf(const Lines& lines)
 {
     std::vector<GradeRecord> rows;
-    for (const std::string_view line : SplitGradeListLines(bytes))
+    for (const std::string_view line : lines)
         rows.push_back(DecodeGradeListRow(line));
     return rows;
 }
@@ -66,7 +69,7 @@ GradeRecord DecodeGradeListRow(std::string_view line)
 
 std::vector<GradeRecord> ParseGradeList(std::span<const std::uint8_t> bytes)
 {
-    return RowsOf(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return RowsOf(SplitGradeListLines(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
 }
 
 QString WithGradeListExtension(const QString& fileName)
@@ -85,10 +88,49 @@ namespace {
     throw GradeFileError(std::string(what) + ' ' + path.toStdString());
 }
 
+bool IsRegularFile(int fd)
+{
+    struct stat status {};
+    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+// Whether the path may be replaced by renaming a new file over it: it is
+// missing, or a regular file itself rather than a link to one.
+bool ReplaceableByRename(const QByteArray& name)
+{
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0)
+        return errno == ENOENT;
+    return S_ISREG(status.st_mode);
+}
+
+// Written in place; the open does not wait for a pipe's reader.
+void WriteInPlace(const QString& path, const QByteArray& name, std::string_view bytes)
+{
+    const serial::FileDescriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
+    if (file.Get() < 0)
+        Fail("Cannot create file", path);
+    const int flags = ::fcntl(file.Get(), F_GETFL);
+    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        Fail("Cannot create file", path);
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t count = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            Fail("Cannot create file", path);
+        done += static_cast<std::size_t>(count);
+    }
+}
+
 } // namespace
 
 void SaveFileSafely(const QString& path, std::string_view bytes)
 {
+    if (const QByteArray name = QFile::encodeName(path); !ReplaceableByRename(name)) {
+        WriteInPlace(path, name, bytes);
+        return;
+    }
     // QSaveFile writes a temporary file beside the target, syncs it to disk
     // and renames it over the target on commit; uncommitted, the temporary
     // file is removed and the target left alone. Unbuffered, because a write
@@ -102,29 +144,38 @@ void SaveFileSafely(const QString& path, std::string_view bytes)
         Fail("Cannot create file", path);
 }
 
-std::string ReadGradeListFileBytes(const QString& path)
+std::vector<std::string> ReadGradeListFileLines(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before it is opened: opening a terminal or a pipe may wait,
+    // or act on the device.
+    struct stat status {};
+    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
         Fail("Cannot open file", path);
-    constexpr std::size_t chunkSize = 64 * 1024;
-    std::string bytes;
-    while (bytes.size() < GradeListMaxReadBytes) {
-        const std::size_t before = bytes.size();
-        bytes.resize(before + std::min(chunkSize, GradeListMaxReadBytes - before));
-        const qint64 got = file.read(bytes.data() + before, static_cast<qint64>(bytes.size() - before));
-        if (got < 0)
+    const serial::FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.Get() < 0 || !IsRegularFile(file.Get()))
+        Fail("Cannot open file", path);
+
+    GradeListLineReader reader;
+    std::string chunk(64 * 1024, '\0');
+    for (std::size_t scanned = 0; scanned < GradeListMaxScanBytes && !reader.Full();) {
+        const ssize_t count = ::read(file.Get(), chunk.data(), std::min(chunk.size(), GradeListMaxScanBytes - scanned));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
             Fail("Cannot open file", path);
-        bytes.resize(before + static_cast<std::size_t>(got));
-        if (got == 0 || CountLineEnds(bytes, GradeListMaxLines) == GradeListMaxLines)
+        if (count == 0)
             break;
+        reader.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
+        scanned += static_cast<std::size_t>(count);
     }
-    return bytes;
+    reader.Finish();
+    return reader.Lines();
 }
 
 std::vector<GradeRecord> LoadGradeList(const QString& path)
 {
-    return RowsOf(ReadGradeListFileBytes(path));
+    return RowsOf(ReadGradeListFileLines(path));
 }
 
 std::vector<std::size_t> SaveGradeList(const QString& path, std::span<const GradeRecord> rows)

@@ -18,8 +18,10 @@
 #include <string_view>
 #include <vector>
 
-// No more of a file than this is read, whatever it holds.
-constexpr std::size_t GradeListMaxReadBytes = 1 << 20;
+// No more of a file than this is looked through for the line ends of its
+// first lines: a file with lines that long is no grade list, and a huge one
+// still loads at once.
+constexpr std::size_t GradeListMaxScanBytes = std::size_t{64} << 20;
 
 // A file that cannot be opened, created or written; the message names it.
 class GradeFileError : public std::runtime_error {
@@ -29,14 +31,17 @@ public:
 
 // --- Writing ---------------------------------------------------------------
 
-// The line of one row, without its line end: the four texts exactly as they
-// stand, each followed by ';'.
+// The line of one row, without its line end: the four texts as they stand,
+// each followed by ';', except that a ';' within the name (typed before, or
+// a byte 0x3B from the instrument) is written as ',': it would split the
+// name when the file is read.
 QString GradeListLine(const GradeRecord& row);
 
 struct EncodedGradeList {
     std::string Bytes;                   // every line in code page 1251, each followed by CR LF
     std::vector<std::size_t> LossyLines; // lines (counted from 0) in which a '?' stands for a
                                          // character the code page cannot hold
+    std::vector<std::size_t> SeparatorLines; // lines whose name had a ';' written as ','
 };
 
 // The file's bytes for these lines. A character the code page cannot hold is
@@ -65,13 +70,17 @@ QString WithGradeListExtension(const QString& fileName);
 // bytes go to a temporary file in the same folder, which is flushed to disk
 // and then renamed over the target. On failure the old file stays byte for
 // byte as it was, no temporary file is left, and GradeFileError is thrown
-// ("Cannot create file <path>").
+// ("Cannot create file <path>"). A path that is a symbolic link, or names
+// no regular file (/dev/stdout, a terminal, a pipe with a reader), is
+// written in place: renaming would replace the link or the device.
 void SaveFileSafely(const QString& path, std::string_view bytes);
 
-// At most GradeListMaxReadBytes of the file, and no more once the first
-// GradeListMaxLines lines are in. GradeFileError ("Cannot open file <path>")
-// when it cannot be opened or read.
-std::string ReadGradeListFileBytes(const QString& path);
+// The lines of a grade list file as GradeListLineReader takes them, from at
+// most GradeListMaxScanBytes of it. Only a regular file is read: anything
+// else (a pipe, a terminal, a folder) is refused at once, without waiting
+// on it. GradeFileError ("Cannot open file <path>") when it is refused or
+// cannot be opened or read.
+std::vector<std::string> ReadGradeListFileLines(const QString& path);
 
 // Both together, for callers without a window: the rows of a file, and
 // saving rows (returns the lossy rows as for EncodeGradeList).

@@ -1,6 +1,7 @@
 #include "grades/GradeTable.h"
 
 #include "protocol/CalibrationCommands.h"
+#include "state/FrameConstants.h"
 
 const GradeRowTexts& GradeTableHeader()
 {
@@ -19,6 +20,11 @@ GradeRowTexts DefaultGradeRow(int row)
 QChar FilterGradeKey(int column, QChar key, const std::bitset<256>& numericKeys)
 {
     if (column <= GradeNameColumn)
-        return key;
+        return key == QLatin1Char(';') ? QChar(0) : key;
     return FilterNumericKey(key, numericKeys);
+}
+
+bool TypedNameKeyFits(QChar key, qsizetype lengthWithKey)
+{
+    return key.category() == QChar::Other_Control || lengthWithKey <= GradeNameLength;
 }

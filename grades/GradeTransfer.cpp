@@ -4,6 +4,7 @@
 #include "platform/Cp1251.h"
 #include "platform/NumberText.h"
 #include "platform/WinSerial.h"
+#include "protocol/CalibrationCommands.h"
 #include "protocol/Frames.h"
 #include "state/SharedState.h"
 
@@ -48,7 +49,7 @@ std::vector<GradeTransfer::NumberedRow> GradeTransfer::NamedRows() const
     return rows;
 }
 
-TransferStart GradeTransfer::StartUpload(const QString& enteredCode)
+TransferStart GradeTransfer::StartUpload(const QString& enteredCode, const CutNamesAnswer& mayCutNames)
 {
     SharedState.EnteredAccessCode = StrToIntDef(enteredCode.toStdString(), 0);
     if (SharedState.DownloadActive)
@@ -58,19 +59,22 @@ TransferStart GradeTransfer::StartUpload(const QString& enteredCode)
         return Refusal(QString::fromUtf8(WrongAccessCodeText));
 
     std::vector<NumberedRow> rows = NamedRows();
-    // A text that does not convert could never be sent; the upload would
-    // repeat its row for ever.
-    const char* const letters[] = {"А", "В", "С"};
-    for (const NumberedRow& row : rows) {
-        const QString* texts[] = {&row.Record.A, &row.Record.B, &row.Record.C};
-        for (int k = 0; k < 3; ++k) {
-            double value = 0;
-            if (!TryStrToFloat(texts[k]->toStdString(), value))
-                return Refusal(QStringLiteral("Строка %1: коэффициент %2 \"%3\" не число. Запись не начата.")
-                                   .arg(row.Number)
-                                   .arg(QString::fromUtf8(letters[k]), *texts[k]));
-        }
+    // A text that does not convert could never be sent, the upload would
+    // repeat its row for ever; one out of range the encoder would clamp.
+    if (const std::optional<CoefficientFault> fault = FirstUnsendableCoefficient(rows)) {
+        const char* const letters[] = {"А", "В", "С"};
+        const QString letter = QString::fromUtf8(letters[fault->Column]);
+        if (fault->NotANumber)
+            return Refusal(QStringLiteral("Строка %1: коэффициент %2 \"%3\" не число. Запись не начата.")
+                               .arg(fault->Row)
+                               .arg(letter, fault->Text));
+        return Refusal(QStringLiteral("Строка %1: коэффициент %2 = %3 вне допустимого диапазона %4. Запись не начата.")
+                           .arg(fault->Row)
+                           .arg(letter, fault->Text.trimmed(), RangeWords(ValueKind::Coefficient)));
     }
+    if (const std::vector<int> longNames = RowsWithLongNames(rows);
+        !longNames.empty() && !(mayCutNames && mayCutNames(CutNamesQuestion(longNames))))
+        return {TransferStart::Declined, {}};
     if (rows.empty())
         return {TransferStart::NothingToSend, {}};
 

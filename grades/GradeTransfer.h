@@ -13,6 +13,7 @@
 // from any list the file operations use, so an upload sends exactly the rows
 // it started with. One transfer runs at a time. User-interface thread only.
 #include "grades/GradeRecord.h"
+#include "grades/UploadCheck.h"
 #include "state/FrameConstants.h"
 
 #include <QString>
@@ -79,6 +80,7 @@ struct TransferStart {
         Started,
         NothingToSend, // no named row: nothing changed
         Refused,       // Message says why; nothing changed
+        Declined,      // the user would not have names cut: nothing changed
     };
     Outcome Result = Started;
     QString Message;
@@ -92,8 +94,12 @@ public:
     // not an integer counts as 0. Refused while a download runs, when no
     // status frame has been decoded yet, when the code differs from the one
     // the instrument reports, or when a coefficient text of a row it would
-    // stage is not a number. Clicked again during an upload it starts over.
-    TransferStart StartUpload(const QString& enteredCode);
+    // stage is not a number or lies outside what the instrument holds.
+    // Names longer than a frame carries are cut only when mayCutNames,
+    // asked the question, says yes; without it they are not. Clicked again
+    // during an upload it starts over.
+    using CutNamesAnswer = std::function<bool(const QString& question)>;
+    TransferStart StartUpload(const QString& enteredCode, const CutNamesAnswer& mayCutNames = {});
 
     // The download click. Refused while an upload runs; clicked again during
     // a download it starts over from the first row.
@@ -121,10 +127,7 @@ public:
     const std::vector<GradeRecord>& StagedRows() const { return staged_; }
 
 private:
-    struct NumberedRow {
-        int Number;
-        GradeRecord Record;
-    };
+    using NumberedRow = NumberedGrade;
     std::vector<NumberedRow> NamedRows() const;
     void StopDownload(const QString& text);
     void StopUpload(const QString& text);

@@ -1,6 +1,7 @@
 #include "link/PortFailureReason.h"
 
 #include "platform/WinSerial.h"
+#include "platform/serial/UucpLock.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -119,13 +120,10 @@ std::optional<Holder> LockHolder(const struct stat& device)
     return std::nullopt;
 }
 
-// The lock's holder, else the first process with the device open, as far as
-// /proc lets this user see (other users' descriptors are hidden from all but
-// the superuser).
+// The first process with the device open, as far as /proc lets this user
+// see (other users' descriptors are hidden from all but the superuser).
 std::optional<Holder> FindHolder(const struct stat& device)
 {
-    if (std::optional<Holder> holder = LockHolder(device))
-        return holder;
     std::error_code error;
     for (fs::directory_iterator process("/proc", error), end; !error && process != end; process.increment(error)) {
         const std::string pid = process->path().filename().string();
@@ -146,11 +144,20 @@ std::optional<Holder> FindHolder(const struct stat& device)
 std::string Busy(const std::string& name, const struct stat* device)
 {
     const std::string fix = ". Закройте её и откройте порт снова.";
-    if (device != nullptr) {
-        if (const std::optional<Holder> holder = FindHolder(*device))
-            return "Порт " + name + " занят: им пользуется программа " + holder->program + " (PID " + holder->pid
-                   + ")" + fix;
-    }
+    const auto heldBy = [&](const Holder& holder, const std::string& how) {
+        return "Порт " + name + " занят: им пользуется программа " + holder.program + " (PID " + holder.pid + how
+               + ")" + fix;
+    };
+    if (device == nullptr)
+        return "Порт " + name + " занят другой программой" + fix;
+    if (const std::optional<Holder> holder = LockHolder(*device))
+        return heldBy(*holder, "");
+    // A program that takes no flock marks the port with a lock file; the
+    // refusal came from there, whoever else has the device open.
+    if (const std::optional<serial::LockFileOwner> lock = serial::LiveLockFileOwner(name.c_str()))
+        return heldBy(HolderOf(std::to_string(lock->Process)), ", файл блокировки " + lock->LockFile);
+    if (const std::optional<Holder> holder = FindHolder(*device))
+        return heldBy(*holder, "");
     return "Порт " + name + " занят другой программой" + fix;
 }
 

@@ -46,6 +46,22 @@ CommandToStage ClearTableCommand()
     return {CmdClearTable, {NoCoefficient, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
 }
 
+QString RangeWords(ValueKind kind)
+{
+    return QStringLiteral("от %1 до %2").arg(QString::fromStdString(LowestText(kind)),
+                                             QString::fromStdString(HighestText(kind)));
+}
+
+std::optional<QString> RangeRefusal(std::initializer_list<CommandInput> inputs)
+{
+    for (const CommandInput& input : inputs) {
+        if (!InRange(input.Kind, input.Value))
+            return QStringLiteral("%1 = %2: прибор принимает значения %3. Ничего не отправлено.")
+                .arg(input.Field, input.Text.trimmed(), RangeWords(input.Kind));
+    }
+    return std::nullopt;
+}
+
 bool IsNumberText(const QString& text)
 {
     double ignored = 0;

@@ -1,5 +1,7 @@
 #include "sim/SimOptions.h"
 
+#include "protocol/ValueRanges.h"
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -63,7 +65,10 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> arguments)
         {"--link", [&](std::string_view v) { options.Link = v; return !v.empty(); }},
         {"--table", [&](std::string_view v) { options.TablePath = v; return !v.empty(); }},
         {"--code", [&](std::string_view v) {
-             const auto code = ParseNumber<unsigned>(v, 0, 65535);
+             // The codes an instrument can be given (the identification write).
+             constexpr ValueRange codes = RangeOf(ValueKind::AccessCode);
+             const auto code = ParseNumber<unsigned>(v, static_cast<unsigned>(codes.Lowest),
+                                                     static_cast<unsigned>(codes.Highest));
              if (code)
                  options.Start.AccessCode = static_cast<std::uint16_t>(*code);
              return code.has_value();
@@ -182,7 +187,7 @@ Line:
   --realtime           pace replies as a 9600 baud line does (about 1 ms a byte)
 
 Instrument:
-  --code N             access code the instrument reports (0-65535, default 1234)
+  --code N             access code the instrument reports (0-30000, default 1234)
   --empty-table        start with no grades stored
   --table FILE.lbr     start with the grades of a grade list file as the
                        program saves it (named lines, at most 31)

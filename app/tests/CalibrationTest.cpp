@@ -215,6 +215,78 @@ INSTANTIATE_TEST_SUITE_P(
                       UnparsedCase{"LettersInYear", &TForm1::Button5, &TForm1::edY, "год"}),
     [](const ::testing::TestParamInfo<UnparsedCase>& info) { return std::string(info.param.Name); });
 
+// Every write checks each value against what the instrument can hold: the
+// encoder would clamp it, and the instrument would work with another value.
+struct RangeCase {
+    const char* Name;
+    QPushButton* TForm1::*Button;
+    QLineEdit* TForm1::*Field;
+    const char* Text;
+    const char* Refusal; // empty when the value is staged
+};
+
+void PrintTo(const RangeCase& row, std::ostream* out) { *out << row.Name; }
+
+class ValueRanges : public Commands, public ::testing::WithParamInterface<RangeCase> {};
+
+TEST_P(ValueRanges, AreCheckedBeforeAnythingIsStaged)
+{
+    form.btSetup->click();
+    const std::pair<QLineEdit*, const char*> fits[] = {{form.edDtIn, "0.0"}, {form.edU1_ZIn, "0"}, {form.edU2_ZIn, "0"},
+                                                       {form.edS, "4711"},   {form.edM, "6"},      {form.edY, "2024"},
+                                                       {form.edC, "1234"}};
+    for (const auto& [field, text] : fits)
+        field->setText(QString::fromUtf8(text));
+    (form.*GetParam().Field)->setText(QString::fromUtf8(GetParam().Text));
+
+    (form.*GetParam().Button)->click();
+    const QString refusal = QString::fromUtf8(GetParam().Refusal);
+    if (refusal.isEmpty()) {
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(SharedState.CommandPending, 1);
+    } else {
+        EXPECT_EQ(warnings, QStringList{refusal + QStringLiteral(" Ничего не отправлено.")});
+        EXPECT_EQ(SharedState.CommandPending, 0);
+        EXPECT_TRUE(errors.isEmpty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothSidesOfEachBound, ValueRanges,
+    ::testing::Values(
+        RangeCase{"ALowest", &TForm1::btInpAll, &TForm1::edCoeffAIn, "-10", ""},
+        RangeCase{"ABelow", &TForm1::btInpAll, &TForm1::edCoeffAIn, "-10.001",
+                  "A = -10.001: прибор принимает значения от -10.000 до 20.000."},
+        RangeCase{"CHighest", &TForm1::btInpAll, &TForm1::edCoeffCIn, "20", ""},
+        RangeCase{"CAbove", &TForm1::btInpAll, &TForm1::edCoeffCIn, "20.001",
+                  "C = 20.001: прибор принимает значения от -10.000 до 20.000."},
+        RangeCase{"KtAbove", &TForm1::btInpAll, &TForm1::edKtIn, "25", "Kt = 25: прибор принимает значения от -10.000 до 20.000."},
+        RangeCase{"WmaxBelow", &TForm1::btInpAll, &TForm1::edWmaxIn, "-0.001",
+                  "Wmax = -0.001: прибор принимает значения от 0.000 до 30.000."},
+        RangeCase{"UbHighest", &TForm1::btInpAll, &TForm1::edVbIn, "30", ""},
+        RangeCase{"UbAbove", &TForm1::btInpAll, &TForm1::edVbIn, "30.5", "Ub = 30.5: прибор принимает значения от 0.000 до 30.000."},
+        RangeCase{"AAloneAbove", &TForm1::btInpA, &TForm1::edCoeffAIn, "1e2",
+                  "A = 1e2: прибор принимает значения от -10.000 до 20.000."},
+        RangeCase{"AAloneLowest", &TForm1::btInpA, &TForm1::edCoeffAIn, "-10.000", ""},
+        RangeCase{"DtLowest", &TForm1::btZInp, &TForm1::edDtIn, "-50", ""},
+        RangeCase{"DtBelow", &TForm1::btZInp, &TForm1::edDtIn, "-50.1", "Dt = -50.1: прибор принимает значения от -50.0 до 2950.0."},
+        RangeCase{"DtHighest", &TForm1::btZInp, &TForm1::edDtIn, "2950", ""},
+        RangeCase{"DtAbove", &TForm1::btZInp, &TForm1::edDtIn, "2950.1",
+                  "Dt = 2950.1: прибор принимает значения от -50.0 до 2950.0."},
+        RangeCase{"U1ZeroNegative", &TForm1::btZInp, &TForm1::edU1_ZIn, "-1", "U1_Z = -1: прибор принимает значения от 0 до 30000."},
+        RangeCase{"U2ZeroHighest", &TForm1::btZInp, &TForm1::edU2_ZIn, "30000", ""},
+        RangeCase{"U2ZeroAbove", &TForm1::btZInp, &TForm1::edU2_ZIn, "30001", "U2_Z = 30001: прибор принимает значения от 0 до 30000."},
+        RangeCase{"MonthZero", &TForm1::Button5, &TForm1::edM, "0", "Месяц = 0: прибор принимает значения от 1 до 12."},
+        RangeCase{"MonthFirst", &TForm1::Button5, &TForm1::edM, "1", ""},
+        RangeCase{"MonthLast", &TForm1::Button5, &TForm1::edM, "12", ""},
+        RangeCase{"MonthThirteen", &TForm1::Button5, &TForm1::edM, "13", "Месяц = 13: прибор принимает значения от 1 до 12."},
+        RangeCase{"CodeHighest", &TForm1::Button5, &TForm1::edC, "30000", ""},
+        RangeCase{"CodeAbove", &TForm1::Button5, &TForm1::edC, "30001",
+                  "Код доступа = 30001: прибор принимает значения от 0 до 30000."},
+        RangeCase{"SerialNegative", &TForm1::Button5, &TForm1::edS, "-1", "Сер. № = -1: прибор принимает значения от 0 до 30000."},
+        RangeCase{"YearAbove", &TForm1::Button5, &TForm1::edY, "65535", "Год = 65535: прибор принимает значения от 0 до 30000."}),
+    [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.Name); });
+
 TEST_F(Commands, IdentificationStagesItsFourValuesRaw)
 {
     const QString values[] = {QStringLiteral("4711"), QStringLiteral("12"), QStringLiteral("2024.9"),

@@ -18,9 +18,14 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <ostream>
 #include <random>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -64,7 +69,9 @@ TEST_F(GradeFiles, SavedRowsLoadBackFromRow1AndTheRestKeepTheirDefaults)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(WholeFile(Path(QStringLiteral("oils.lbr"))),
-              QByteArray("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0;1.000;0.420;0.500;\r\nN;x;1,5;;-0.1;\r\n"));
+              QByteArray("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0;1.000;0.420;0.500;\r\nN,x;1,5;;-0.1;\r\n"));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral(
+                            "Строка 7: знак \";\" в имени записан в файл как \",\": он разделяет поля файла.")});
     EXPECT_EQ(form.Memo2->lineCount(), 2);
     EXPECT_EQ(form.Label57->text(), QStringLiteral("2"));
 
@@ -73,9 +80,9 @@ TEST_F(GradeFiles, SavedRowsLoadBackFromRow1AndTheRestKeepTheirDefaults)
     form.sbtInput->click();
     EXPECT_EQ(Row(1), (GradeRecord{QStringLiteral("Самотлор"), QStringLiteral("1.000"), QStringLiteral("0.420"),
                                    QStringLiteral("0.500")}));
-    // The name with ';' does not come back into the same fields.
-    EXPECT_EQ(Row(2), (GradeRecord{QStringLiteral("N"), QStringLiteral("x"), QStringLiteral("1,5"),
-                                   QStringLiteral("-0.1")}));
+    // The name with ';' comes back with ',' and every field in its place
+    // (the empty B field moves C left, as any empty field does).
+    EXPECT_EQ(Row(2), (GradeRecord{QStringLiteral("N,x"), QStringLiteral("1,5"), QStringLiteral("-0.1"), QString()}));
     for (int row = 3; row <= 32; ++row)
         EXPECT_EQ(Row(row), Default(row)) << "row " << row;
     EXPECT_EQ(form.StringGrid1->cell(0, 2), QStringLiteral("2")) << "row numbers stay";
@@ -206,6 +213,31 @@ TEST_F(GradeFiles, AHugeBinaryFileLoadsOnlyWhatFillsTheTable)
     EXPECT_LE(form.Memo2->lineCount(), GradeListMaxLines);
     for (int row = 1; row <= 32; ++row)
         EXPECT_LE(static_cast<std::size_t>(Row(row).Name.size()), GradeListMaxLineBytes) << "row " << row;
+}
+
+// A pipe or a terminal typed into the open dialog (/dev/ttyUSB0 is a
+// plausible slip) is refused at once instead of blocking the window.
+TEST_F(GradeFiles, OnlyARegularFileIsLoaded)
+{
+    SetRow(3, "mine", "1", "2", "3");
+    const std::vector<GradeRecord> before = Table();
+    const QString pipe = Path(QStringLiteral("pipe.lbr"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // Should the load wait on the pipe after all, a writer that comes and
+    // goes ends the wait, and the test fails instead of hanging.
+    std::thread writer([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        const int end = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK);
+        if (end >= 0)
+            ::close(end);
+    });
+    const auto started = std::chrono::steady_clock::now();
+    choices = {pipe};
+    form.sbtInput->click();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+    writer.join();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open file ") + pipe});
+    EXPECT_EQ(Table(), before);
 }
 
 TEST_F(GradeFiles, CharactersOutsideTheCodePageAreWrittenAsQuestionMarksAndTheirRowsTold)

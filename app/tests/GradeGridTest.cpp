@@ -3,6 +3,7 @@
 #include "app/tests/WindowTesting.h"
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTabWidget>
@@ -54,10 +55,28 @@ TEST_F(GradeGrid, CoefficientColumnsRefuseLettersAndBlanks)
     EXPECT_EQ(typeIntoCell(4, 2, QStringLiteral("x")), QStringLiteral("0.500"));
 }
 
-TEST_F(GradeGrid, NameColumnTakesEveryCharacter)
+TEST_F(GradeGrid, NameColumnTakesEveryCharacterButTheFieldSeparator)
 {
     const QString name = QStringLiteral("Скв. 5, ") + QChar(0x0416);
     EXPECT_EQ(typeIntoCell(1, 1, name), name);
+    EXPECT_EQ(typeIntoCell(1, 2, QStringLiteral("Oil;field")), QStringLiteral("Oilfield"));
+}
+
+// A row of the instrument holds 15 characters of a name: typing stops
+// there, editing keys still work, and a longer name put in by a file or a
+// download stays whole.
+TEST_F(GradeGrid, TypedNamesStopAtFifteenCharacters)
+{
+    EXPECT_EQ(typeIntoCell(1, 1, QStringLiteral("Приобское месторождение")), QStringLiteral("Приобское место"));
+    EXPECT_EQ(typeIntoCell(1, 2, QStringLiteral("fifteen chars..\b!")), QStringLiteral("fifteen chars.!"));
+
+    grid->setCell(1, 3, QStringLiteral("a name from a file"));
+    clickCell(1, 3);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End); // the editor starts with all selected
+    Type(QStringLiteral("x\b"));
+    clickCell(1, 5);
+    EXPECT_EQ(grid->cell(1, 3), QStringLiteral("a name from a fil")) << "shortened, never cut";
 }
 
 TEST_F(GradeGrid, LettersPassAgainAfterSelectingTheNameColumn)

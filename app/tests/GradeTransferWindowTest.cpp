@@ -392,6 +392,7 @@ TEST_F(GradeTransferWindow, UploadOfRows3And7And20LeavesOnFourSuccessiveWorkTick
     form.StringGrid1->setCell(2, 7, QStringLiteral("-0.5"));
     Name(20, QStringLiteral(" "));
     Name(32, QStringLiteral("never sent"));
+    answers = {true}; // row 7's name is cut
     Upload(QStringLiteral("1234"));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(' ').toStdString();
     EXPECT_EQ(StatusLine(), Waiting);
@@ -540,8 +541,9 @@ TEST_F(GradeTransferWindow, UploadedRowsAreReadBackFromTheSimulator)
     Name(3, QStringLiteral("Самотлор"));
     Name(7, QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     form.StringGrid1->setCell(2, 7, QStringLiteral("-0.5"));
-    form.StringGrid1->setCell(4, 7, QStringLiteral("25"));
+    form.StringGrid1->setCell(4, 7, QStringLiteral("20"));
     Name(20, QStringLiteral("Ёж №5"));
+    answers = {true};
     Upload(QStringLiteral("1234"));
     ASSERT_TRUE(RunWindowUntil([&] { return StatusLine() == UploadDone; }, 10s));
 
@@ -575,6 +577,60 @@ TEST_F(GradeTransferWindow, ACoefficientThatIsNoNumberRefusesTheUpload)
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Строка 5: коэффициент В \"0..42\" не число. Запись не начата.")});
     EXPECT_EQ(SharedState.UploadActive, 0);
     EXPECT_EQ(StatusLine(), QString());
+}
+
+TEST_F(GradeTransferWindow, ACoefficientTheInstrumentCannotHoldRefusesTheUpload)
+{
+    SharedState.StatusFrameDecoded = 1;
+    SharedState.DeviceAccessCode = 1234;
+    Name(4, QStringLiteral("bounds"));
+    form.StringGrid1->setCell(2, 4, QStringLiteral("-10"));
+    form.StringGrid1->setCell(4, 4, QStringLiteral("20.000"));
+    Name(6, QStringLiteral("beyond"));
+    form.StringGrid1->setCell(4, 6, QStringLiteral("20.001"));
+    Upload(QStringLiteral("1234"));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Строка 6: коэффициент С = 20.001 вне допустимого диапазона "
+                                                   "от -10.000 до 20.000. Запись не начата.")});
+    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_TRUE(questions.isEmpty());
+}
+
+// The question comes before anything is staged; No leaves everything as it was.
+TEST_F(GradeTransferWindow, LongNamesAreCutOnlyAfterAYes)
+{
+    InstrumentPeer peer;
+    Open(peer.Path());
+    ASSERT_EQ(NextFrame(peer)[0], CmdPoll);
+    sim::InstrumentState instrument;
+    instrument.K = 1234;
+    peer.Write(StatusFrameOf(instrument));
+    ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+    Name(3, QStringLiteral("Приобское месторождение"));
+    Name(5, QStringLiteral("short"));
+    Name(7, QStringLiteral("sixteen chars..."));
+    const QString question = QStringLiteral("Имена в строках 3, 7 длиннее 15 знаков и будут обрезаны. Продолжить?");
+
+    answers = {false};
+    Upload(QStringLiteral("1234"));
+    EXPECT_EQ(questions, QStringList{question});
+    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_EQ(StatusLine(), QString());
+    for (int tick = 0; tick < 4; ++tick)
+        EXPECT_EQ(NextFrame(peer)[0], CmdPoll) << "nothing but polls after No";
+    EXPECT_EQ(Row(3).Name, QStringLiteral("Приобское месторождение")) << "the grid keeps the whole name";
+
+    answers = {true};
+    Upload(QStringLiteral("1234"));
+    EXPECT_EQ(questions, (QStringList{question, question}));
+    EXPECT_EQ(StatusLine(), Waiting);
+    Bytes frame;
+    do
+        frame = NextFrame(peer);
+    while (!frame.empty() && frame[0] == CmdPoll);
+    FrameBuffer expected{};
+    BuildGradeRowFrame(expected, 0, 1.0, 0.42, 0.5, TextToCp1251(QStringLiteral("Приобское место")));
+    EXPECT_EQ(frame, Bytes(expected.begin(), expected.begin() + GradeRowFrameLength));
 }
 
 struct AccessCase {

@@ -3,6 +3,7 @@
 
 #include "grades/GradeListFile.h"
 #include "link/PortDiscovery.h"
+#include "platform/serial/UucpLock.h"
 #include "sim/testing/SimulatorProcess.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,12 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -99,6 +105,92 @@ TEST(CliWatch, CtrlCEndsItWell)
     EXPECT_EQ(run.Err, "");
 }
 
+// The far end of a line that nobody answers; it keeps what was sent.
+class SilentLine {
+public:
+    SilentLine()
+    {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0)
+            throw std::runtime_error("no pseudo-terminal");
+        path_ = ::ptsname(master_);
+    }
+    ~SilentLine() { ::close(master_); }
+    SilentLine(const SilentLine&) = delete;
+    SilentLine& operator=(const SilentLine&) = delete;
+
+    const std::string& Path() const { return path_; }
+    std::string Received() const
+    {
+        std::string bytes;
+        char chunk[256];
+        for (ssize_t count; (count = ::read(master_, chunk, sizeof chunk)) > 0;)
+            bytes.append(chunk, static_cast<std::size_t>(count));
+        return bytes;
+    }
+
+private:
+    int master_ = -1;
+    std::string path_;
+};
+
+// Shorter than the 3 s after which the link is taken as lost: no reply at
+// all is still a failure.
+TEST(CliWatch, AShortRunWithoutAnyReplyFails)
+{
+    const SilentLine line;
+    const CliResult run = RunCli({"watch", line.Path(), "--seconds", "1"});
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "vlagomer-cli: no answer from the instrument\n");
+    EXPECT_EQ(run.Out, "");
+}
+
+struct ShellRun {
+    int Status = -1;
+    std::string Output; // standard output and error
+};
+
+// A command line of bash, with VLAGOMER_CLI standing for the program.
+ShellRun Shell(const std::string& script)
+{
+    const std::string command = "VLAGOMER_CLI='" VLAGOMER_CLI_EXECUTABLE "' bash -c '" + script + "' 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    ShellRun run;
+    char chunk[512];
+    for (std::size_t count; (count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;)
+        run.Output.append(chunk, count);
+    const int status = ::pclose(pipe);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The reader goes after one line: the run ends as Ctrl+C ends it, and the
+// port's lock file goes with it.
+TEST(CliWatch, EndsWellWhenItsReaderGoes)
+{
+    SimulatorProcess simulator({"--steady"});
+    const std::string lock = "/run/lock/" + serial::LockFileName(fs::canonical(simulator.Path()).string());
+    const ShellRun run = Shell("\"$VLAGOMER_CLI\" watch " + simulator.Path()
+                               + " | head -1; echo \"status ${PIPESTATUS[0]}\"");
+    const std::vector<std::string> lines = Lines(run.Output);
+    ASSERT_EQ(lines.size(), 2u) << run.Output;
+    EXPECT_NE(lines[0].find("Ub 6.800"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[1], "status 0");
+    EXPECT_FALSE(fs::exists(lock)) << lock;
+}
+
+TEST(CliWatch, AFailureToWriteStandardOutputIsOne)
+{
+    SimulatorProcess simulator({"--steady"});
+    for (const char* csv : {"", " --csv -"}) {
+        const ShellRun run = Shell("\"$VLAGOMER_CLI\" watch " + simulator.Path() + csv + " --seconds 10 >/dev/full");
+        EXPECT_EQ(run.Status, 1) << csv;
+        EXPECT_EQ(run.Output, "vlagomer-cli: cannot write to standard output: No space left on device\n") << csv;
+    }
+}
+
 TEST(CliWatch, AnAdapterUnpluggedEndsItWithOneLine)
 {
     SimulatorProcess simulator({"--steady", "--hangup-after", "1"});
@@ -180,7 +272,26 @@ TEST(CliRead, WritesTheTableAsTheWindowSavesIt)
     const CliResult toFile = RunCli({"read", simulator.Path(), "-o", (folder.Path() / "oils").string()});
     EXPECT_EQ(toFile.ExitCode, 0) << toFile.Err;
     EXPECT_EQ(toFile.Out, "");
-    EXPECT_EQ(FileBytes(folder.Path() / "oils.lbr"), run.Out) << "\".lbr\" added as the window adds it";
+    EXPECT_EQ(FileBytes(folder.Path() / "oils"), run.Out) << "exactly the path given";
+    EXPECT_FALSE(fs::exists(folder.Path() / "oils.lbr"));
+}
+
+// "-" is standard output, as for --csv; /dev/stdout is that path itself.
+TEST(CliRead, StandardOutputByDashOrByItsPath)
+{
+    SimulatorProcess simulator({"--steady"});
+    const CliResult plain = RunCli({"read", simulator.Path()});
+    ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
+    for (const char* output : {"-", "/dev/stdout"}) {
+        const CliResult run = RunCli({"read", simulator.Path(), "-o", output});
+        EXPECT_EQ(run.ExitCode, 0) << output << ": " << run.Err;
+        EXPECT_EQ(run.Out, plain.Out) << output;
+    }
+    for (const char* stray : {"-", "-.lbr", "/dev/stdout.lbr"}) {
+        EXPECT_FALSE(fs::exists(stray)) << stray;
+        fs::remove(stray);
+    }
+    EXPECT_TRUE(fs::is_symlink("/dev/stdout")) << "the link is left as it was";
 }
 
 TEST(CliRead, AnEmptyTableWritesNothing)
@@ -227,13 +338,39 @@ TEST_F(CliWrite, RefusesAWrongCodeAndSendsNothing)
     EXPECT_EQ(Table(simulator.Path()), StartingTable);
 }
 
-TEST_F(CliWrite, RefusesACoefficientThatIsNotANumberBeforeOpeningThePort)
+// Refused before the port is opened: the far end sees not a byte.
+TEST_F(CliWrite, RefusesWhatTheInstrumentCannotHoldBeforeOpeningThePort)
 {
-    const fs::path file = File("Тест-1;1.250;0.300;-0.125;\nТест-2;1,5;0.3;0.1;");
-    const CliResult run = RunCli({"write", simulator.Path(), file.string(), "--code", "4321"});
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "vlagomer-cli: row 2 (Тест-2): coefficient A '1,5' is not a number: nothing sent\n");
-    EXPECT_EQ(Table(simulator.Path()), StartingTable);
+    struct Case {
+        const char* lines;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"Тест-1;1.250;0.300;-0.125;\nТест-2;1,5;0.3;0.1;", "row 2 (Тест-2): coefficient A '1,5' is not a number"},
+        {"Тест-1;-10.001;0.3;0.1;", "row 1 (Тест-1): coefficient A '-10.001' is outside -10.000 to 20.000"},
+        {"Тест-1;-10;20;20.0001;", "row 1 (Тест-1): coefficient C '20.0001' is outside -10.000 to 20.000"},
+        {"Самотлор, куст 17;1;0.42;0.5;\nN;1;0.42;0.5;\nsixteen chars...;1;0.42;0.5;",
+         "the names of rows 1, 3 are longer than 15 characters (--cut-names sends them cut)"},
+        {"a name that is far too long;1;0.42;0.5;",
+         "the name of row 1 is longer than 15 characters (--cut-names sends them cut)"},
+    };
+    const SilentLine line;
+    for (const Case& row : cases) {
+        const fs::path file = File(row.lines);
+        const CliResult run = RunCli({"write", line.Path(), file.string(), "--code", "4321"});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err, "vlagomer-cli: " + std::string(row.error) + ": nothing sent\n");
+        EXPECT_EQ(line.Received(), "") << row.error;
+    }
+}
+
+TEST_F(CliWrite, SendsTheBoundsAndCutNamesWhenAsked)
+{
+    const fs::path file = File("Самотлор, куст 17;-10;20;20.000;\nfifteen chars..;1;0.42;0.5;");
+    const CliResult run = RunCli({"write", simulator.Path(), file.string(), "--code", "4321", "--cut-names"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(Table(simulator.Path()),
+              (std::vector<std::string>{"Самотлор, куст;-10.000;20.000;20.000", "fifteen chars..;1.000;0.420;0.500"}));
 }
 
 TEST_F(CliWrite, AFileThatCannotBeReadIsNamed)
@@ -255,14 +392,27 @@ TEST(CliPort, ThatWillNotOpenIsNamedWithItsReason)
     EXPECT_EQ(run.Err.rfind("vlagomer-cli: cannot open " + port + ": Устройства " + port + " нет", 0), 0u) << run.Err;
 }
 
+// On a device tree made for the test, so that what it lists is known.
 TEST(CliPorts, ListsTheDevicesThePortListOffers)
 {
-    const CliResult run = RunCli({"ports"});
+    TemporaryFolder folder;
+    const fs::path root = folder.Path();
+    fs::create_directories(root / "dev/serial/by-id");
+    for (const char* node : {"ttyUSB0", "ttyACM1", "tty0", "console"})
+        std::ofstream(root / "dev" / node) << "";
+    fs::create_symlink("../../ttyUSB0", root / "dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+
+    const CliResult run = RunCli({"ports", "--root", root.string()});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     std::string expected;
-    for (const SerialDevice& device : DiscoverSerialDevices())
+    for (const SerialDevice& device : DiscoverSerialDevices(root))
         expected += device.Path + (device.Target.empty() ? "" : "  -> " + device.Target) + "\n";
     EXPECT_EQ(run.Out, expected);
+    const std::vector<std::string> lines = Lines(run.Out);
+    ASSERT_EQ(lines.size(), 3u) << run.Out;
+    EXPECT_EQ(lines[0].rfind("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0  -> ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1], "/dev/ttyUSB0");
+    EXPECT_EQ(lines[2], "/dev/ttyACM1");
 }
 
 TEST(CliUsage, BadUsageIsOneLineAndStatusTwo)

@@ -55,7 +55,18 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(c.AccessCode, 1234);
                  }},
         GoodLine{"WriteCodeZero", {"write", "--code=0", "P", "F"},
-                 [](const CliCommand& c) { EXPECT_EQ(c.AccessCode, 0); }},
+                 [](const CliCommand& c) {
+                     EXPECT_EQ(c.AccessCode, 0);
+                     EXPECT_FALSE(c.CutNames);
+                 }},
+        GoodLine{"WriteHighestCodeCuttingNames", {"write", "P", "--cut-names", "F", "--code", "30000"},
+                 [](const CliCommand& c) {
+                     EXPECT_EQ(c.AccessCode, 30000);
+                     EXPECT_TRUE(c.CutNames);
+                     EXPECT_EQ(c.File, "F");
+                 }},
+        GoodLine{"PortsOfAnotherTree", {"ports", "--root", "/mnt/other"},
+                 [](const CliCommand& c) { EXPECT_EQ(c.Root, "/mnt/other"); }},
         GoodLine{"WatchUntilInterrupted", {"watch", "P"},
                  [](const CliCommand& c) {
                      EXPECT_EQ(c.Action, CliAction::Watch);
@@ -94,8 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
                       BadLine{"WriteWithoutFile", {"write", "COM1", "--code", "1"}, "missing FILE.lbr"},
                       BadLine{"WriteWithoutCode", {"write", "COM1", "oils.lbr"}, "missing --code N"},
                       BadLine{"CodeNotANumber", {"write", "COM1", "f", "--code", "12a"}, "not '12a'"},
-                      BadLine{"CodeNegative", {"write", "COM1", "f", "--code", "-1"}, "0 to 65535"},
-                      BadLine{"CodeTooLarge", {"write", "COM1", "f", "--code", "65536"}, "0 to 65535"},
+                      BadLine{"CodeNegative", {"write", "COM1", "f", "--code", "-1"}, "0 to 30000"},
+                      BadLine{"CodeTooLarge", {"write", "COM1", "f", "--code", "30001"}, "0 to 30000, not '30001'"},
+                      BadLine{"CutNamesOfAnotherCommand", {"read", "COM1", "--cut-names"}, "unknown option '--cut-names'"},
                       BadLine{"OptionOfAnotherCommand", {"read", "COM1", "--code", "1"}, "unknown option '--code'"},
                       BadLine{"OptionWithoutValue", {"watch", "COM1", "--csv"}, "'--csv' needs a value"},
                       BadLine{"ZeroSeconds", {"watch", "COM1", "--seconds", "0"}, "--seconds needs"},

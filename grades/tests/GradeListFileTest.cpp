@@ -1,13 +1,23 @@
 #include "grades/GradeListFile.h"
 
+#include "grades/GradeListLineReader.h"
 #include "platform/Cp1251.h"
 #include "platform/testing/FileTesting.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <functional>
+#include <future>
 #include <ostream>
 #include <random>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -215,17 +225,142 @@ TEST_F(GradeListFiles, AFileThatCannotBeOpenedIsNamed)
     }
 }
 
-TEST_F(GradeListFiles, ReadingStopsOnceThirtyTwoLinesAreIn)
+// Each of the first 32 lines is a row however long the lines are: a line is
+// cut and the rest of it skipped, not read into memory.
+TEST_F(GradeListFiles, LongLinesEachBecomeARow)
 {
-    const QString many = Path("many.lbr");
-    WriteWholeFile(many, FileText(100000).toLatin1());
-    const std::string read = ReadGradeListFileBytes(many);
-    EXPECT_LT(read.size(), 100000u) << "only what fills the table is read";
-    EXPECT_EQ(ParseGradeList(Bytes(read)), Numbered(32));
+    const QString path = Path("long lines.lbr");
+    QByteArray bytes;
+    for (int i = 1; i <= 40; ++i)
+        bytes += QByteArray::number(i) + QByteArray(100000, 'x') + ";1;2;3;\r\n";
+    WriteWholeFile(path, bytes);
+    const std::vector<GradeRecord> rows = LoadGradeList(path);
+    ASSERT_EQ(rows.size(), 32u);
+    for (int i = 1; i <= 32; ++i) {
+        const QString number = QString::number(i);
+        EXPECT_EQ(rows[i - 1].Name, number + QString(static_cast<qsizetype>(GradeListMaxLineBytes) - number.size(), 'x'));
+        EXPECT_EQ(rows[i - 1].A, QString());
+    }
+}
 
-    const QString huge = Path("huge.bin");
-    WriteWholeFile(huge, QByteArray(4 * static_cast<int>(GradeListMaxReadBytes), '\x01'));
-    EXPECT_EQ(ReadGradeListFileBytes(huge).size(), GradeListMaxReadBytes);
+// 4 GiB with no line end, as a sparse file: one row, and the read ends long
+// before the end of the file.
+TEST_F(GradeListFiles, AHugeFileLoadsAtOnce)
+{
+    const QString path = Path("huge.lbr");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write("N;1;2;3;\r\nsecond") == 16);
+        ASSERT_TRUE(file.resize(qint64{4} << 30));
+    }
+    const std::vector<GradeRecord> rows = LoadGradeList(path);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], Row("N", "1", "2", "3"));
+    EXPECT_EQ(rows[1].Name.left(6), QStringLiteral("second"));
+}
+
+// Feeding the bytes in any pieces gives the lines the whole bytes give.
+TEST(GradeListLineReaderPieces, GiveTheLinesOfTheWholeBytes)
+{
+    const std::string samples[] = {"a;1;2;3;\r\nb;4;5;6;\r\n", "a\rb\r\n\nc", "\r\n\r\n", "a;\n\rb;", "\r",
+                                   std::string(5000, 'y') + "\r\nz" + std::string(9000, 'w'),
+                                   FileText(40).toStdString(), ""};
+    for (const std::string& bytes : samples) {
+        std::vector<std::string> whole;
+        for (const std::string_view line : SplitGradeListLines(bytes))
+            whole.emplace_back(line);
+        for (const std::size_t piece : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4096}}) {
+            GradeListLineReader reader;
+            for (std::size_t at = 0; at < bytes.size(); at += piece)
+                reader.Feed(std::string_view(bytes).substr(at, piece));
+            reader.Finish();
+            EXPECT_EQ(reader.Lines(), whole) << "pieces of " << piece << " of " << bytes.substr(0, 20);
+        }
+    }
+}
+
+// A pipe or a terminal typed into the open dialog would block the window for
+// good: only a regular file is read, and anything else is refused at once.
+class NotARegularFile : public GradeListFiles {
+protected:
+    // Loads on another thread; a load that blocks is released by `release`
+    // after the wait so that the test can end.
+    std::string LoadFailure(const QString& path, const std::function<void()>& release)
+    {
+        std::future<std::string> failure = std::async(std::launch::async, [path] {
+            try {
+                LoadGradeList(path);
+                return std::string("loaded");
+            } catch (const GradeFileError& error) {
+                return std::string(error.what());
+            }
+        });
+        if (failure.wait_for(std::chrono::seconds(5)) == std::future_status::timeout) {
+            release();
+            failure.wait();
+            return "blocked";
+        }
+        return failure.get();
+    }
+};
+
+TEST_F(NotARegularFile, APipeIsRefusedAtOnce)
+{
+    const QString path = Path("pipe.lbr");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    const std::string failure = LoadFailure(path, [&] {
+        const int writer = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    });
+    EXPECT_EQ(failure, "Cannot open file " + path.toStdString());
+}
+
+TEST_F(NotARegularFile, ATerminalIsRefusedAtOnce)
+{
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const QString terminal = QString::fromLocal8Bit(::ptsname(master));
+    const std::string failure = LoadFailure(terminal, [&] { ::close(std::exchange(master, -1)); });
+    EXPECT_EQ(failure, "Cannot open file " + terminal.toStdString());
+    if (master >= 0)
+        ::close(master);
+
+    EXPECT_EQ(LoadFailure(folder.path(), [] {}), "Cannot open file " + folder.path().toStdString());
+}
+
+TEST(GradeListWriter, ASemicolonInANameIsWrittenAsACommaAndItsLineIsNamed)
+{
+    const std::vector<GradeRecord> rows{Row("ok", "1", "2", "3"), Row("Oil;field", "1", "2", "3"), Row(";;")};
+    const EncodedGradeList encoded = EncodeGradeList(rows);
+    EXPECT_EQ(encoded.Bytes, "ok;1;2;3;\r\nOil,field;1;2;3;\r\n,,;;;;\r\n");
+    EXPECT_EQ(encoded.SeparatorLines, (std::vector<std::size_t>{1, 2}));
+    EXPECT_EQ(ParseGradeList(Bytes(encoded.Bytes))[1], Row("Oil,field", "1", "2", "3"));
+}
+
+// A link or a device is written in place: renaming a new file over it would
+// replace the link, or the device's node.
+TEST_F(GradeListFiles, APathThatIsALinkIsWrittenThroughIt)
+{
+    const QString target = Path("target.lbr");
+    const QString link = Path("link.lbr");
+    WriteWholeFile(target, "old\r\n");
+    ASSERT_TRUE(QFile::link(target, link));
+    SaveFileSafely(link, "N;;;;\r\n");
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(WholeFile(target), "N;;;;\r\n");
+
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    SaveFileSafely(QStringLiteral("/proc/self/fd/%1").arg(ends[1]), "through a pipe");
+    ::close(ends[1]);
+    char read[32] = {};
+    EXPECT_EQ(::read(ends[0], read, sizeof read), 14);
+    EXPECT_STREQ(read, "through a pipe");
+    ::close(ends[0]);
 }
 
 } // namespace

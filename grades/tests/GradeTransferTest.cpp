@@ -104,7 +104,7 @@ protected:
 TEST_F(Transfer, UploadSendsTheNamedRowsInOrderThenTheCountOneFramePerStep)
 {
     Name(3, "Самотлор");
-    Name(7, "B", "-0.5", "25", "0.42");
+    Name(7, "B", "-0.5", "20", "0.42");
     Name(20, " ");
     Name(31, "last");
     ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Started);
@@ -120,7 +120,7 @@ TEST_F(Transfer, UploadSendsTheNamedRowsInOrderThenTheCountOneFramePerStep)
     EXPECT_EQ(side.statuses.last(), QString::fromUtf8(TransferWaitText)) << "done only once the end frame is written";
     AllWritten();
     EXPECT_EQ(frames[0], RowFrame(0, 1.0, 0.42, 0.5, "\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0"));
-    EXPECT_EQ(frames[1], RowFrame(1, -0.5, 25, 0.42, "B"));
+    EXPECT_EQ(frames[1], RowFrame(1, -0.5, 20, 0.42, "B"));
     EXPECT_EQ(frames[2], RowFrame(2, 1.0, 0.42, 0.5, " "));
     EXPECT_EQ(frames[3], RowFrame(3, 1.0, 0.42, 0.5, "last"));
     EXPECT_EQ(frames[4], EndFrame(4));
@@ -136,7 +136,8 @@ TEST_F(Transfer, UploadSendsTheNamedRowsInOrderThenTheCountOneFramePerStep)
 TEST_F(Transfer, ALongNameIsCountedWholeAndSentCut)
 {
     Name(1, "ABCDEFGHIJKLMNOPQRST");
-    ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Started);
+    ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234"), [](const QString&) { return true; }).Result,
+              TransferStart::Started);
     transfer.UploadStep();
     EXPECT_EQ(side.sent, QStringList{QStringLiteral("ABCDEFGHIJKLMNOPQRST")});
     EXPECT_EQ(frames.at(0), RowFrame(0, 1, 0.42, 0.5, "ABCDEFGHIJKLMNO"));
@@ -187,8 +188,9 @@ void PrintTo(const CoefficientCase& row, std::ostream* os) { *os << row.name; }
 
 class UploadCoefficients : public Transfer, public ::testing::WithParamInterface<CoefficientCase> {};
 
-// Each would have made the upload repeat its row for ever.
-TEST_P(UploadCoefficients, ThatAreNotNumbersRefuseTheUploadNamingRowAndText)
+// A text that is not a number would have made the upload repeat its row for
+// ever; one out of range the encoder would have clamped.
+TEST_P(UploadCoefficients, ThatCannotBeSentRefuseTheUploadNamingRowAndText)
 {
     Name(2, "first");
     ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Started);
@@ -212,9 +214,53 @@ INSTANTIATE_TEST_SUITE_P(
         CoefficientCase{"TwoPoints", "1", "0..4", "0.5", "Строка 5: коэффициент В \"0..4\" не число. Запись не начата."},
         CoefficientCase{"LoneSign", "1", "0.4", "-", "Строка 5: коэффициент С \"-\" не число. Запись не начата."},
         CoefficientCase{"DecimalComma", "1,5", "0.4", "0.5", "Строка 5: коэффициент А \"1,5\" не число. Запись не начата."},
+        CoefficientCase{"BelowTheRange", "-10.001", "0.4", "0.5",
+                        "Строка 5: коэффициент А = -10.001 вне допустимого диапазона от -10.000 до 20.000. Запись не начата."},
+        CoefficientCase{"AboveTheRange", "1", "20.0001", "0.5",
+                        "Строка 5: коэффициент В = 20.0001 вне допустимого диапазона от -10.000 до 20.000. Запись не начата."},
+        CoefficientCase{"FarAboveWithExponent", "1", "0.4", " 3e4 ",
+                        "Строка 5: коэффициент С = 3e4 вне допустимого диапазона от -10.000 до 20.000. Запись не начата."},
         // These pass, so the first failing text is the one in row 9.
-        CoefficientCase{"BlanksAndExponent", " 1e0 ", "+.5", "-0", "Строка 9: коэффициент А \"x\" не число. Запись не начата."}),
+        CoefficientCase{"BlanksAndExponent", " 1e0 ", "+.5", "-0", "Строка 9: коэффициент А \"x\" не число. Запись не начата."},
+        CoefficientCase{"TheBounds", "-10", "20.000", " 2e1 ", "Строка 9: коэффициент А \"x\" не число. Запись не начата."}),
     [](const ::testing::TestParamInfo<CoefficientCase>& info) { return std::string(info.param.name); });
+
+// A frame carries 15 characters of a name: longer ones are cut only when
+// the user agrees, and nothing starts when they do not.
+TEST_F(Transfer, NamesLongerThanARowHoldsAreCutOnlyWhenTheAnswerIsYes)
+{
+    Name(2, "fifteen chars..");
+    Name(3, "Самотлор, куст 17");
+    Name(7, "sixteen chars...");
+    QStringList questions;
+    const auto answer = [&](bool yes) {
+        return [&questions, yes](const QString& question) {
+            questions.append(question);
+            return yes;
+        };
+    };
+
+    EXPECT_EQ(transfer.StartUpload(QStringLiteral("1234"), answer(false)).Result, TransferStart::Declined);
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Имена в строках 3, 7 длиннее 15 знаков и будут обрезаны. Продолжить?")});
+    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_TRUE(side.statuses.isEmpty());
+    EXPECT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Declined) << "nobody to ask";
+
+    ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234"), answer(true)).Result, TransferStart::Started);
+    for (int step = 0; step < 4; ++step)
+        transfer.UploadStep();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(frames[0], RowFrame(0, 1, 0.42, 0.5, "fifteen chars.."));
+    EXPECT_EQ(frames[1], RowFrame(1, 1, 0.42, 0.5, TextToCp1251(QStringLiteral("Самотлор, куст 1")).c_str()));
+    EXPECT_EQ(frames[2], RowFrame(2, 1, 0.42, 0.5, "sixteen chars.."));
+
+    Name(3, "");
+    Name(7, "");
+    Name(9, "a name that is far too long");
+    questions.clear();
+    EXPECT_EQ(transfer.StartUpload(QStringLiteral("1234"), answer(false)).Result, TransferStart::Declined);
+    EXPECT_EQ(questions, QStringList{QStringLiteral("Имя в строке 9 длиннее 15 знаков и будет обрезано. Продолжить?")});
+}
 
 TEST_F(Transfer, OneTransferAtATime)
 {

@@ -2,6 +2,7 @@
 // reason is told from the error it left and from the device itself.
 #include "link/PortControl.h"
 #include "link/PortFailureReason.h"
+#include "platform/serial/UucpLock.h"
 
 #include "platform/WinSerial.h"
 #include "platform/tests/serial/PseudoTerminal.h"
@@ -99,6 +100,8 @@ public:
             ::waitpid(child, nullptr, 0);
         }
         fs::remove_all(folder);
+        if (!lockFile.empty())
+            ::unlink(lockFile.c_str());
         SharedState.PortHandle = nullptr;
     }
 
@@ -148,6 +151,20 @@ public:
         return terminal.Path();
     }
 
+    // A program that takes no flock marks the port with a lock file only,
+    // holding its id as short text; this process has the terminal open.
+    std::string TerminalLockedByChild()
+    {
+        child = ::fork();
+        if (child == 0) {
+            ::pause();
+            ::_exit(0);
+        }
+        lockFile = "/run/lock/" + serial::LockFileName(fs::canonical(terminal.Path()).string());
+        std::ofstream(lockFile) << child << '\n';
+        return terminal.Path();
+    }
+
     std::string PlainFile()
     {
         std::ofstream(folder / "readings.txt") << "W = 1.23\n";
@@ -164,6 +181,7 @@ public:
     serial::testing::PseudoTerminal terminal;
     HANDLE holder = nullptr;
     pid_t child = -1;
+    std::string lockFile;
 };
 
 TEST_P(PortReasons, NameTheCauseAndTheRemedyOnOneLine)
@@ -208,6 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReasonCase{"HeldByAProcessBesideOthersWithItOpen", [](PortReasons& t) { return t.TerminalHeldByChild(); },
                    [](PortReasons& t) {
                        return std::vector<std::string>{"(PID " + std::to_string(t.child) + ")"};
+                   }},
+        ReasonCase{"LockedByAProgramThatTakesNoFlock", [](PortReasons& t) { return t.TerminalLockedByChild(); },
+                   [](PortReasons& t) {
+                       return std::vector<std::string>{"Порт " + t.terminal.Path() + " занят",
+                                                       "(PID " + std::to_string(t.child) + ", файл блокировки "
+                                                           + t.lockFile + ")"};
                    }},
         ReasonCase{"RegularFile", [](PortReasons& t) { return t.PlainFile(); },
                    [](PortReasons&) {

@@ -63,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(CommandLines, SimOptionsGoodTest,
                      EXPECT_EQ(o.Seed, 42u);
                      EXPECT_TRUE(o.Verbose);
                  }},
-        GoodCase{"HighestCode", {"--code=65535"}, [](const SimOptions& o) { EXPECT_EQ(o.Start.AccessCode, 65535); }},
+        GoodCase{"HighestCode", {"--code=30000"}, [](const SimOptions& o) { EXPECT_EQ(o.Start.AccessCode, 30000); }},
         GoodCase{"Faults",
                  {"--silent", "--delay", "300", "--split", "20,12", "--split-pause=5", "--extra", "2",
                   "--garbage", "3", "--realtime"},
@@ -100,7 +100,7 @@ TEST_P(SimOptionsBadTest, IsRefusedWithAReason)
 INSTANTIATE_TEST_SUITE_P(CommandLines, SimOptionsBadTest,
     ::testing::Values(BadCase{"UnknownOption", {"--loud"}},
                       BadCase{"MissingValue", {"--code"}},
-                      BadCase{"CodeTooLarge", {"--code", "65536"}},
+                      BadCase{"CodeTooLarge", {"--code", "30001"}},
                       BadCase{"CodeNegative", {"--code", "-1"}},
                       BadCase{"CodeNotANumber", {"--code", "12a"}},
                       BadCase{"EmptySplitPiece", {"--split", "20,"}},
