@@ -45,7 +45,7 @@ void TForm1::sbtSaveClick(QObject*)
         return;
     }
 
-    const std::optional<QString> chosen = ChooseFile(*SaveDialog1);
+    const std::optional<QString> chosen = ChooseFile(SaveDialog1);
     if (!chosen)
         return;
     const QString path = WithGradeListExtension(*chosen);
@@ -62,7 +62,7 @@ void TForm1::sbtSaveClick(QObject*)
 void TForm1::sbtInputClick(QObject*)
 {
     Label58->setText(QString());
-    const std::optional<QString> chosen = ChooseFile(*OpenDialog1);
+    const std::optional<QString> chosen = ChooseFile(OpenDialog1);
     if (!chosen)
         return;
     const std::string bytes = ReadGradeListFileBytes(*chosen);

@@ -2,7 +2,7 @@
 // The main window: every control of the program, under the names the rest of
 // the program uses for them, and the event handlers. What each handler does
 // is kept in a file of its own feature; this class binds them.
-#include "app/FileDialogOnDemand.h"
+#include "app/FileDialogPerUse.h"
 #include "grades/GradeRecord.h"
 #include "grades/GradeTransfer.h"
 #include "platform/controls/AutoSizeLabel.h"
@@ -109,9 +109,9 @@ public:
 
     // Without a place on screen.
     QTimer* Timer1;
-    // Built on first use, in the folder Sorts beside the program.
-    FileDialogOnDemand OpenDialog1;
-    FileDialogOnDemand SaveDialog1;
+    // Built for each use; they start in the folder Sorts beside the program.
+    FileDialogPerUse OpenDialog1;
+    FileDialogPerUse SaveDialog1;
 
     // Start-up and shutdown.
     void FormClose(QObject* Sender);

@@ -32,7 +32,7 @@ protected:
             },
         });
         previousChooser = SetFileChooser([this](QFileDialog& dialog) {
-            shownDialogs.push_back(&dialog);
+            shownDialogs.push_back(dialog.objectName());
             std::optional<QString> choice;
             if (!choices.empty()) {
                 choice = choices.front();
@@ -57,7 +57,7 @@ protected:
     QStringList warnings, questions, errors;
     std::deque<bool> answers;                    // to the Yes/No questions
     std::deque<std::optional<QString>> choices;  // of the file dialogs; nothing: cancelled
-    std::vector<QFileDialog*> shownDialogs;
+    QStringList shownDialogs; // their names
 
     // What the window shows when no test answers for the user.
     WarningBoxes previousBoxes;
