@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class PortReturnWatch;
 class QTimer;
 class QToolButton;
 
@@ -123,6 +124,9 @@ public:
     void RefreshPortList();
     std::filesystem::path PortDiscoveryRoot = "/";
     void Timer1Timer(QObject* Sender);
+    // Opens the port again when its device comes back under the same name,
+    // while the user keeps it open.
+    PortReturnWatch* PortReturn = nullptr;
     // Run on this thread by the receive worker after each read and by a send
     // worker after its write.
     void HandleReply();
@@ -131,6 +135,9 @@ public:
     // Indication.
     void edCoefAKeyPress(QObject* Sender, QChar& Key);
     void DecodeStatusFrame();
+    // Without a link the readings stay, dimmed, until the next status frame.
+    void ShowReadingsStale(bool stale);
+    bool ReadingsStale() const { return readingsStale_; }
 
     // Calibration and service commands.
     void edCoeffAInChange(QObject* Sender);
@@ -190,6 +197,7 @@ private:
     void InstallLinkHandOvers();
     void ExplainPortFailure(DWORD error);
     void EndLink();
+    void PortReopened();
     // A firing of Timer1: the tick, then the interval the next one needs.
     void Timer1Fired();
     // Once work has been staged: restarts ticks that rested on a gone device,
@@ -200,6 +208,8 @@ private:
 
     std::unique_ptr<GradeTransferSide> transferSide_;
     std::unique_ptr<GradeTransfer> gradeTransfer_;
+    bool gradeTableUnsaved_ = false;
+    bool readingsStale_ = false;
 };
 
 // The main window; null until its constructor runs.
