@@ -27,6 +27,11 @@ QString LossyRowsText(const std::vector<int>& rowNumbers, const std::vector<std:
 
 void TForm1::sbtSaveClick(QObject*)
 {
+    SaveGradeTable();
+}
+
+bool TForm1::SaveGradeTable()
+{
     Memo2->clearLines();
     Label58->setText(QString());
     QStringList lines;
@@ -42,19 +47,36 @@ void TForm1::sbtSaveClick(QObject*)
     Label57->setText(QString::number(lines.size()));
     if (lines.isEmpty()) {
         ShowWarning(QStringLiteral("Список мест пуст"));
-        return;
+        return false;
     }
 
     const std::optional<QString> chosen = ChooseFile(SaveDialog1);
     if (!chosen)
-        return;
+        return false;
     const QString path = WithGradeListExtension(*chosen);
     if (QFileInfo::exists(path) && !AskWarning(QStringLiteral("Файл существует. Переписать?")))
-        return;
+        return false;
     const EncodedGradeList encoded = EncodeGradeListLines(lines);
     SaveFileSafely(path, encoded.Bytes);
+    gradeTableUnsaved_ = false;
     if (!encoded.LossyLines.empty())
         ShowWarning(LossyRowsText(rowNumbers, encoded.LossyLines));
+    return true;
+}
+
+bool TForm1::MayCloseWithGradeTable()
+{
+    if (!gradeTableUnsaved_)
+        return true;
+    switch (AskWarningOrCancel(QStringLiteral("Сохранить изменения в таблице сортов?"))) {
+    case WarningAnswer::Yes:
+        return SaveGradeTable();
+    case WarningAnswer::No:
+        return true;
+    case WarningAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 // A cancelled dialog or a file that cannot be read leaves the table and the
@@ -74,4 +96,5 @@ void TForm1::sbtInputClick(QObject*)
     ResetGradeTable();
     for (std::size_t i = 0; i < lines.size(); ++i)
         SetGradeRow(static_cast<int>(i) + 1, DecodeGradeListRow(lines[i]));
+    gradeTableUnsaved_ = false;
 }

@@ -196,6 +196,12 @@ TForm1::~TForm1()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    bool mayClose = true;
+    // A save that fails with an error keeps the window open as well.
+    if (!RunHandler([&] { mayClose = MayCloseWithGradeTable(); }) || !mayClose) {
+        event->ignore();
+        return;
+    }
     RunHandler([&] { FormClose(this); });
     event->accept();
 }
@@ -496,6 +502,7 @@ void TForm1::bindHandlers()
         if (!RunHandler([&] { StringGrid1KeyPress(sender, key); }))
             key = QChar(0);
     });
+    StringGrid1->setCellEditedHandler([this](int, int) { gradeTableUnsaved_ = true; });
     StringGrid1->setSelectCellHandler(
         [this](int column, int row) { RunHandler([&] { StringGrid1SelectCell(StringGrid1, column, row); }); });
 

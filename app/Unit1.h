@@ -165,6 +165,9 @@ public:
     // Grade list files.
     void sbtSaveClick(QObject* Sender);
     void sbtInputClick(QObject* Sender);
+    // Whether the grid holds typed edits neither saved to a file nor
+    // uploaded since; a download or a loaded file starts clean as well.
+    bool GradeTableUnsaved() const { return gradeTableUnsaved_; }
 
     // Grade table transfer.
     void btInpClick(QObject* Sender);
@@ -205,6 +208,10 @@ private:
     void WakeExchangeForWork();
     void writeGradeTableHeader();
     void buildTransfer();
+    // The save of "Сохранить на ПК"; false when nothing was written.
+    bool SaveGradeTable();
+    // Asked before the window closes with unsaved edits; false keeps it open.
+    bool MayCloseWithGradeTable();
 
     std::unique_ptr<GradeTransferSide> transferSide_;
     std::unique_ptr<GradeTransfer> gradeTransfer_;

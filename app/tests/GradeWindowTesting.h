@@ -30,6 +30,13 @@ protected:
                     answers.pop_front();
                 return yes;
             },
+            [this](const QString& question) {
+                questions << question;
+                const WarningAnswer answer = threeWayAnswers.empty() ? WarningAnswer::Cancel : threeWayAnswers.front();
+                if (!threeWayAnswers.empty())
+                    threeWayAnswers.pop_front();
+                return answer;
+            },
         });
         previousChooser = SetFileChooser([this](QFileDialog& dialog) {
             shownDialogs.push_back(dialog.objectName());
@@ -56,6 +63,7 @@ protected:
 
     QStringList warnings, questions, errors;
     std::deque<bool> answers;                    // to the Yes/No questions
+    std::deque<WarningAnswer> threeWayAnswers;   // to the Yes/No/Cancel questions
     std::deque<std::optional<QString>> choices;  // of the file dialogs; nothing: cancelled
     QStringList shownDialogs; // their names
 
