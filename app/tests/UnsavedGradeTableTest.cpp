@@ -115,4 +115,19 @@ INSTANTIATE_TEST_SUITE_P(
                                 false}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.Name); });
 
+// The question leaves the window usable, so the user may close it again
+// while the question waits: that close asks nothing more.
+TEST_F(UnsavedTable, ASecondCloseWhileTheQuestionWaitsAsksNothingMore)
+{
+    TypeName(QStringLiteral("Typed"));
+    SetWarningBoxes({[](const QString&) {}, [](const QString&) { return false; },
+                     [&](const QString& question) {
+                         questions << question;
+                         form.close();
+                         return WarningAnswer::No;
+                     }});
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(questions, QStringList{CloseQuestion});
+}
+
 } // namespace
