@@ -5,6 +5,7 @@
 #include "app/ExceptionDisplay.h"
 #include "link/HandOverRoutines.h"
 #include "link/PortControl.h"
+#include "link/PortPresence.h"
 #include "link/PortReturnWatch.h"
 #include "platform/Thread.h"
 #include "platform/WinSerial.h"
@@ -71,8 +72,11 @@ void TForm1::Timer1Timer(QObject*)
     const std::optional<QString> linkText = ExchangeTick(steps);
     if (linkText) {
         lb_connect->setText(*linkText);
-        if (*linkText == QString::fromUtf8(NoLinkText))
+        if (*linkText == QString::fromUtf8(NoLinkText)) {
             ShowReadingsStale(true);
+            if (PortKnownGone(SharedState.PortHandle))
+                PortReturn->PortGone();
+        }
     }
     // The device is gone and both messages stand: the ticks rest until work
     // is staged or the port is closed.

@@ -115,7 +115,7 @@ TEST_F(PortReturn, AfterTheUsersOwnCloseAReturningDeviceIsLeftAlone)
     EXPECT_EQ(first.WaitForExit(10s), 0);
 
     SimulatorProcess second({"--link", link});
-    RunWindowFor(std::chrono::milliseconds(2 * PortReturnWatch::CheckInterval + 500));
+    RunWindowFor(std::chrono::milliseconds(2 * PortReturnWatch::RetryInterval + 500));
     EXPECT_EQ(SharedState.PortHandle, nullptr);
     EXPECT_FALSE(form.SpeedButton1->isChecked());
     EXPECT_TRUE(form.ComboBox1->isEnabled());
