@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include <optional>
+#include <ostream>
 
 namespace {
 
@@ -47,6 +48,8 @@ struct CleanCase {
     std::function<void(TForm1&, std::deque<std::optional<QString>>& choices, const QString& file)> Do;
 };
 
+void PrintTo(const CleanCase& row, std::ostream* os) { *os << row.Name; }
+
 class CleanAfter : public UnsavedTable, public ::testing::WithParamInterface<CleanCase> {};
 
 TEST_P(CleanAfter, ClosingAsksNothing)
@@ -84,6 +87,8 @@ struct CloseCase {
     bool Closes;
     bool Saved;
 };
+
+void PrintTo(const CloseCase& row, std::ostream* os) { *os << row.Name; }
 
 class ClosingWithEdits : public UnsavedTable, public ::testing::WithParamInterface<CloseCase> {};
 
