@@ -1,10 +1,10 @@
 #include "app/FileChoice.h"
 
+#include "app/FileDialogPerUse.h"
+
 #include <QFileDialog>
 
 namespace {
-
-const char* const LastChosenProperty = "lastChosenFile";
 
 FileChooser& CurrentChooser()
 {
@@ -30,13 +30,10 @@ FileChooser SetFileChooser(FileChooser chooser)
     return previous;
 }
 
-std::optional<QString> ChooseFile(QFileDialog& dialog)
+std::optional<QString> ChooseFile(FileDialogPerUse& dialog)
 {
-    const QString last = dialog.property(LastChosenProperty).toString();
-    if (!last.isEmpty())
-        dialog.selectFile(last);
-    std::optional<QString> chosen = CurrentChooser()(dialog);
-    if (chosen)
-        dialog.setProperty(LastChosenProperty, *chosen);
+    const std::unique_ptr<QFileDialog> shown = dialog.Build();
+    std::optional<QString> chosen = CurrentChooser()(*shown);
+    dialog.Remember(*shown, chosen ? &*chosen : nullptr);
     return chosen;
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class FileDialogPerUse;
 class QFileDialog;
 
 // Shows the dialog; the chosen file's path, or nothing when cancelled.
@@ -16,6 +17,6 @@ FileChooser ModalFileChooser();
 // Replaces the chooser in use; returns the one replaced.
 FileChooser SetFileChooser(FileChooser chooser);
 
-// Offers the name chosen last in this dialog, then shows it. The dialog
-// remembers the new choice for the next time.
-std::optional<QString> ChooseFile(QFileDialog& dialog);
+// Builds the dialog, offering the name chosen last in it, shows it and
+// destroys it; the choice is remembered for the next time.
+std::optional<QString> ChooseFile(FileDialogPerUse& dialog);

@@ -41,6 +41,11 @@ QString ChangedRowsText(const std::vector<int>& rowNumbers, const EncodedGradeLi
 
 void TForm1::sbtSaveClick(QObject*)
 {
+    SaveGradeTable();
+}
+
+bool TForm1::SaveGradeTable()
+{
     Memo2->clearLines();
     Label58->setText(QString());
     QStringList lines;
@@ -58,19 +63,36 @@ void TForm1::sbtSaveClick(QObject*)
     Label57->setText(QString::number(lines.size()));
     if (lines.isEmpty()) {
         ShowWarning(QStringLiteral("Список мест пуст"));
-        return;
+        return false;
     }
 
-    const std::optional<QString> chosen = ChooseFile(*SaveDialog1);
+    const std::optional<QString> chosen = ChooseFile(SaveDialog1);
     if (!chosen)
-        return;
+        return false;
     const QString path = WithGradeListExtension(*chosen);
     if (QFileInfo::exists(path) && !AskWarning(QStringLiteral("Файл существует. Переписать?")))
-        return;
+        return false;
     const EncodedGradeList encoded = EncodeGradeList(records);
     SaveFileSafely(path, encoded.Bytes);
+    gradeTableUnsaved_ = false;
     if (const QString changed = ChangedRowsText(rowNumbers, encoded); !changed.isEmpty())
         ShowWarning(changed);
+    return true;
+}
+
+bool TForm1::MayCloseWithGradeTable()
+{
+    if (!gradeTableUnsaved_)
+        return true;
+    switch (AskWarningOrCancel(QStringLiteral("Сохранить изменения в таблице сортов?"))) {
+    case WarningAnswer::Yes:
+        return SaveGradeTable();
+    case WarningAnswer::No:
+        return true;
+    case WarningAnswer::Cancel:
+        break;
+    }
+    return false;
 }
 
 // A cancelled dialog or a file that cannot be read leaves the table and the
@@ -83,7 +105,7 @@ void TForm1::sbtInputClick(QObject*)
         return;
     }
     Label58->setText(QString());
-    const std::optional<QString> chosen = ChooseFile(*OpenDialog1);
+    const std::optional<QString> chosen = ChooseFile(OpenDialog1);
     if (!chosen)
         return;
     const std::vector<std::string> lines = ReadGradeListFileLines(*chosen);
@@ -94,4 +116,5 @@ void TForm1::sbtInputClick(QObject*)
     ResetGradeTable();
     for (std::size_t i = 0; i < lines.size(); ++i)
         SetGradeRow(static_cast<int>(i) + 1, DecodeGradeListRow(lines[i]));
+    gradeTableUnsaved_ = false;
 }

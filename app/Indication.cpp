@@ -3,6 +3,7 @@
 #include "app/Unit1.h"
 #include "protocol/StatusDisplay.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 void TForm1::edCoefAKeyPress(QObject*, QChar& Key)
@@ -21,6 +22,32 @@ void Show(QLineEdit* field, const QString& text)
 }
 
 } // namespace
+
+namespace {
+
+const QColor LiveReadingColour(0, 0, 255);
+// The same figures, dimmed: not what the instrument measures now.
+const QColor StaleReadingColour(96, 96, 112);
+
+void SetTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = control->palette();
+    palette.setColor(role, colour);
+    control->setPalette(palette);
+}
+
+} // namespace
+
+void TForm1::ShowReadingsStale(bool stale)
+{
+    if (stale == readingsStale_)
+        return;
+    readingsStale_ = stale;
+    const QColor& colour = stale ? StaleReadingColour : LiveReadingColour;
+    for (QLineEdit* field : {edPNumb, edPq, edKt, edWmax, edVb, edTemper, edCoefA, edCoefB, edCoefC})
+        SetTextColour(field, QPalette::Text, colour);
+    SetTextColour(lbWl, QPalette::WindowText, colour);
+}
 
 void TForm1::DecodeStatusFrame()
 {
@@ -48,4 +75,5 @@ void TForm1::DecodeStatusFrame()
     Show(edK, shown.K);
     SharedState.StatusFrameDecoded = 1;
     SharedState.RxBuffer.fill(0);
+    ShowReadingsStale(false);
 }

@@ -83,12 +83,19 @@ void TForm1::buildTransfer()
 
 void TForm1::btInpClick(QObject*)
 {
-    ShowRefusal(gradeTransfer_->StartDownload());
+    const TransferStart start = gradeTransfer_->StartDownload();
+    // The download replaces the rows: what was typed before is given up.
+    if (start.Result == TransferStart::Started)
+        gradeTableUnsaved_ = false;
+    ShowRefusal(start);
 }
 
 void TForm1::sbtLoadClick(QObject*)
 {
-    ShowRefusal(gradeTransfer_->StartUpload(edIdP->text(), &AskWarning));
+    const TransferStart start = gradeTransfer_->StartUpload(edIdP->text(), &AskWarning);
+    if (start.Result == TransferStart::Started)
+        gradeTableUnsaved_ = false;
+    ShowRefusal(start);
 }
 
 void TForm1::UploadStep()

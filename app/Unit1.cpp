@@ -34,7 +34,6 @@
 namespace {
 
 const QColor Blue(0, 0, 255);
-const QString GradeFileFilters[] = {QStringLiteral("Списоки сортов (*.lbr)"), QStringLiteral("Все файлы (*)")};
 
 template <class Control>
 Control* Named(Control* control, const char* name, const QRect& geometry)
@@ -133,19 +132,6 @@ TextList* Memo(QWidget* parent, const char* name, const QRect& geometry)
     return Named(new TextList(parent), name, geometry);
 }
 
-QFileDialog* GradeFileDialog(QWidget* parent, const char* name, QFileDialog::AcceptMode mode)
-{
-    auto* dialog = new QFileDialog(parent);
-    dialog->setObjectName(QLatin1String(name));
-    dialog->setAcceptMode(mode);
-    dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilters({GradeFileFilters[0], GradeFileFilters[1]});
-    if (mode == QFileDialog::AcceptSave)
-        dialog->setOption(QFileDialog::DontConfirmOverwrite);
-    dialog->setDirectory(SharedState.SortsFolder);
-    return dialog;
-}
-
 // Rows of the port list are as tall as the box's text.
 class RowHeightDelegate : public QStyledItemDelegate {
 public:
@@ -179,8 +165,8 @@ void FillNumericKeys()
 TForm1* Form1 = nullptr;
 
 TForm1::TForm1()
-    : OpenDialog1([this] { return GradeFileDialog(this, "OpenDialog1", QFileDialog::AcceptOpen); }),
-      SaveDialog1([this] { return GradeFileDialog(this, "SaveDialog1", QFileDialog::AcceptSave); })
+    : OpenDialog1(this, "OpenDialog1", QFileDialog::AcceptOpen),
+      SaveDialog1(this, "SaveDialog1", QFileDialog::AcceptSave)
 {
     Form1 = this;
     buildWindow();
@@ -197,6 +183,8 @@ TForm1::TForm1()
     buildTransfer();
     SharedState.SortsFolder = SortsFolderBeside(QCoreApplication::applicationFilePath());
     CreateSortsFolder(SharedState.SortsFolder);
+    OpenDialog1.SetFolder(SharedState.SortsFolder);
+    SaveDialog1.SetFolder(SharedState.SortsFolder);
 }
 
 TForm1::~TForm1()
@@ -208,6 +196,12 @@ TForm1::~TForm1()
 
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    bool mayClose = true;
+    // A save that fails with an error keeps the window open as well.
+    if (!RunHandler([&] { mayClose = MayCloseWithGradeTable(); }) || !mayClose) {
+        event->ignore();
+        return;
+    }
     RunHandler([&] { FormClose(this); });
     event->accept();
 }
@@ -512,6 +506,7 @@ void TForm1::bindHandlers()
         if (!RunHandler([&] { StringGrid1KeyPress(sender, key); }))
             key = QChar(0);
     });
+    StringGrid1->setCellEditedHandler([this](int, int) { gradeTableUnsaved_ = true; });
     StringGrid1->setSelectCellHandler(
         [this](int column, int row) { RunHandler([&] { StringGrid1SelectCell(StringGrid1, column, row); }); });
 

@@ -2,7 +2,7 @@
 // The main window: every control of the program, under the names the rest of
 // the program uses for them, and the event handlers. What each handler does
 // is kept in a file of its own feature; this class binds them.
-#include "app/FileDialogOnDemand.h"
+#include "app/FileDialogPerUse.h"
 #include "grades/GradeRecord.h"
 #include "grades/GradeTransfer.h"
 #include "platform/controls/AutoSizeLabel.h"
@@ -26,6 +26,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class PortReturnWatch;
 class QTimer;
 class QToolButton;
 
@@ -111,9 +112,9 @@ public:
 
     // Without a place on screen.
     QTimer* Timer1;
-    // Built on first use, in the folder Sorts beside the program.
-    FileDialogOnDemand OpenDialog1;
-    FileDialogOnDemand SaveDialog1;
+    // Built for each use; they start in the folder Sorts beside the program.
+    FileDialogPerUse OpenDialog1;
+    FileDialogPerUse SaveDialog1;
 
     // Start-up and shutdown.
     void FormClose(QObject* Sender);
@@ -125,6 +126,9 @@ public:
     void RefreshPortList();
     std::filesystem::path PortDiscoveryRoot = "/";
     void Timer1Timer(QObject* Sender);
+    // Opens the port again when its device comes back under the same name,
+    // while the user keeps it open.
+    PortReturnWatch* PortReturn = nullptr;
     // Run on this thread by the receive worker after each read and by a send
     // worker after its write.
     void HandleReply();
@@ -133,6 +137,9 @@ public:
     // Indication.
     void edCoefAKeyPress(QObject* Sender, QChar& Key);
     void DecodeStatusFrame();
+    // Without a link the readings stay, dimmed, until the next status frame.
+    void ShowReadingsStale(bool stale);
+    bool ReadingsStale() const { return readingsStale_; }
 
     // Calibration and service commands.
     void edCoeffAInChange(QObject* Sender);
@@ -160,6 +167,9 @@ public:
     // Grade list files.
     void sbtSaveClick(QObject* Sender);
     void sbtInputClick(QObject* Sender);
+    // Whether the grid holds typed edits neither saved to a file nor
+    // uploaded since; a download or a loaded file starts clean as well.
+    bool GradeTableUnsaved() const { return gradeTableUnsaved_; }
 
     // Grade table transfer.
     void btInpClick(QObject* Sender);
@@ -196,6 +206,7 @@ private:
     void InstallLinkHandOvers();
     void ExplainPortFailure(DWORD error);
     void EndLink();
+    void PortReopened();
     // A firing of Timer1: the tick, then the interval the next one needs.
     void Timer1Fired();
     // Once work has been staged: restarts ticks that rested on a gone device,
@@ -203,11 +214,17 @@ private:
     void WakeExchangeForWork();
     void writeGradeTableHeader();
     void buildTransfer();
+    // The save of "Сохранить на ПК"; false when nothing was written.
+    bool SaveGradeTable();
+    // Asked before the window closes with unsaved edits; false keeps it open.
+    bool MayCloseWithGradeTable();
 
     std::unique_ptr<GradeTransferSide> transferSide_;
     std::unique_ptr<GradeTransfer> gradeTransfer_;
     // The latest tick let the ticks rest: no next one is timed.
     bool resting_ = false;
+    bool gradeTableUnsaved_ = false;
+    bool readingsStale_ = false;
 };
 
 // The main window; null until its constructor runs.

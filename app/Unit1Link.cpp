@@ -2,8 +2,11 @@
 // this thread, and closing the port at shutdown.
 #include "state/SharedState.h"
 #include "app/Unit1.h"
+#include "app/ExceptionDisplay.h"
 #include "link/HandOverRoutines.h"
 #include "link/PortControl.h"
+#include "link/PortPresence.h"
+#include "link/PortReturnWatch.h"
 #include "platform/Thread.h"
 #include "platform/WinSerial.h"
 #include "protocol/ExchangeScheduler.h"
@@ -41,7 +44,9 @@ void TForm1::SpeedButton1Click(QObject*)
         // Whatever interval the ticks last had, they start again at 250 ms.
         Timer1->start(TickInterval);
         ShowTransferState();
+        PortReturn->Watch(ComboBox1->currentText());
     } else {
+        PortReturn->Stop();
         ClosePort();
         SpeedButton1->setText(QStringLiteral("Открыть порт"));
         StatusBar1->setPanelText(0, QString());
@@ -52,15 +57,30 @@ void TForm1::SpeedButton1Click(QObject*)
         Timer1->stop();
         sbtLoad->setEnabled(false);
         ShowTransferState();
+        ShowReadingsStale(true);
     }
+}
+
+void TForm1::PortReopened()
+{
+    StatusBar1->panel(0)->setToolTip(
+        QStringLiteral("Устройство порта %1 пропадало и появилось снова: порт открыт заново")
+            .arg(ComboBox1->currentText()));
+    Timer1->start(TickInterval);
 }
 
 void TForm1::Timer1Timer(QObject*)
 {
     const TransferSteps steps{[this] { UploadStep(); }, [this] { DownloadStep(); }};
     const std::optional<QString> linkText = ExchangeTick(steps);
-    if (linkText)
+    if (linkText) {
         lb_connect->setText(*linkText);
+        if (*linkText == QString::fromUtf8(NoLinkText)) {
+            ShowReadingsStale(true);
+            if (PortKnownGone(SharedState.PortHandle))
+                PortReturn->PortGone();
+        }
+    }
     // The device is gone and both messages stand: the ticks rest until work
     // is staged or the port is closed.
     if (ExchangeMayRest(linkText)) {
@@ -117,11 +137,13 @@ void TForm1::ShowSendResult()
 void TForm1::FormClose(QObject*)
 {
     // Asks the workers to stop and closes the port; does not wait for them.
+    PortReturn->Stop();
     ClosePort();
 }
 
 void TForm1::InstallLinkHandOvers()
 {
+    PortReturn = new PortReturnWatch([this] { RunHandler([this] { PortReopened(); }); }, this);
     LinkHandOvers.HandleReply = [this] { HandleReply(); };
     LinkHandOvers.ShowSendResult = [this] { ShowSendResult(); };
     // Work is staged by handlers, which run on this thread: before it sleeps
@@ -134,6 +156,7 @@ void TForm1::EndLink()
 {
     // The window goes: no worker may reach it afterwards. Closing the port
     // wakes the receive worker, so waiting for the workers is short.
+    PortReturn->Stop();
     ClosePort();
     TThread::EndAll();
     LinkHandOvers = {};

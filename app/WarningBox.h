@@ -6,9 +6,16 @@
 
 #include <functional>
 
+enum class WarningAnswer { Yes, No, Cancel };
+
 struct WarningBoxes {
     std::function<void(const QString& text)> Show; // with an OK button
     std::function<bool(const QString& text)> Ask;  // Yes and No; true for Yes
+    // "Да", "Нет" and "Отмена"; a box closed without an answer, or one that
+    // nobody shows, is Cancel.
+    std::function<WarningAnswer(const QString& text)> AskOrCancel = [](const QString&) {
+        return WarningAnswer::Cancel;
+    };
 };
 
 // Replaces how the boxes are shown (tests answer them instead of a user);
@@ -17,3 +24,4 @@ WarningBoxes SetWarningBoxes(WarningBoxes boxes);
 
 void ShowWarning(const QString& text);
 bool AskWarning(const QString& text);
+WarningAnswer AskWarningOrCancel(const QString& text);

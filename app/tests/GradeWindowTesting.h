@@ -30,9 +30,16 @@ protected:
                     answers.pop_front();
                 return yes;
             },
+            [this](const QString& question) {
+                questions << question;
+                const WarningAnswer answer = threeWayAnswers.empty() ? WarningAnswer::Cancel : threeWayAnswers.front();
+                if (!threeWayAnswers.empty())
+                    threeWayAnswers.pop_front();
+                return answer;
+            },
         });
         previousChooser = SetFileChooser([this](QFileDialog& dialog) {
-            shownDialogs.push_back(&dialog);
+            shownDialogs.push_back(dialog.objectName());
             std::optional<QString> choice;
             if (!choices.empty()) {
                 choice = choices.front();
@@ -56,8 +63,9 @@ protected:
 
     QStringList warnings, questions, errors;
     std::deque<bool> answers;                    // to the Yes/No questions
+    std::deque<WarningAnswer> threeWayAnswers;   // to the Yes/No/Cancel questions
     std::deque<std::optional<QString>> choices;  // of the file dialogs; nothing: cancelled
-    std::vector<QFileDialog*> shownDialogs;
+    QStringList shownDialogs; // their names
 
     // What the window shows when no test answers for the user.
     WarningBoxes previousBoxes;

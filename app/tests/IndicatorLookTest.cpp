@@ -137,7 +137,60 @@ INSTANTIATE_TEST_SUITE_P(
                                    SettlePaints();
                                    form.PageControl1->setCurrentIndex(0);
                                }},
-                      LookCase{"Disabled", [](TForm1& form) { form.TabSheet1->setEnabled(false); }}),
+                      LookCase{"Disabled", [](TForm1& form) { form.TabSheet1->setEnabled(false); }},
+                      LookCase{"Stale", [](TForm1& form) { form.ShowReadingsStale(true); }},
+                      LookCase{"LiveAgain",
+                               [](TForm1& form) {
+                                   form.ShowReadingsStale(true);
+                                   SettlePaints();
+                                   form.ShowReadingsStale(false);
+                               }}),
     [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.Name); });
+
+int PixelsOfColour(const QImage& image, QRgb colour)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) == colour;
+    return count;
+}
+
+// Stale readings keep their digits in another colour: the kept pictures
+// under the text must not bring the blue ones back, nor keep the grey ones.
+TEST(IndicatorStaleLook, StaleReadingsShowNoBlueAndLiveOnesLookAsBefore)
+{
+    TForm1 form;
+    ShowReadings(form);
+    Show(form);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AllKeepBackdrops(form); }, PatienceMs));
+    const auto shownReadings = [&] {
+        std::vector<QImage> shown = ShownIndicators(form);
+        const QImage screen = form.screen()->grabWindow(form.winId()).toImage();
+        shown.push_back(screen.copy(QRect(form.lbWl->mapTo(&form, QPoint(0, 0)), form.lbWl->size()))
+                            .convertToFormat(QImage::Format_RGB32));
+        return shown;
+    };
+    const std::vector<QImage> live = shownReadings();
+    const QRgb blue = qRgb(0, 0, 255);
+
+    form.ShowReadingsStale(true);
+    SettlePaints();
+    const std::vector<QImage> stale = shownReadings();
+    for (std::size_t n = 0; n < live.size(); ++n) {
+        EXPECT_GT(PixelsOfColour(live[n], blue), 0) << "reading " << n;
+        EXPECT_EQ(PixelsOfColour(stale[n], blue), 0) << "reading " << n;
+    }
+
+    form.ShowReadingsStale(false);
+    SettlePaints();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AllKeepBackdrops(form); }, PatienceMs));
+    form.edKt->setText(QStringLiteral("8")); // drawn on the kept picture
+    form.edKt->setText(QStringLiteral("-0.875"));
+    SettlePaints();
+    const std::vector<QImage> again = shownReadings();
+    for (std::size_t n = 0; n < live.size(); ++n)
+        EXPECT_EQ(DifferingPixels(again[n], live[n]), 0) << "reading " << n;
+}
 
 } // namespace

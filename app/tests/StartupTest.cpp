@@ -73,8 +73,8 @@ TEST(Startup, SortsFolderBesideTheProgramIsTheDialogsFolder)
     const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/Sorts");
     EXPECT_EQ(SharedState.SortsFolder, expected);
     EXPECT_TRUE(QFileInfo(expected).isDir());
-    EXPECT_EQ(form.OpenDialog1->directory().absolutePath(), expected);
-    EXPECT_EQ(form.SaveDialog1->directory().absolutePath(), expected);
+    EXPECT_EQ(form.OpenDialog1.Folder(), expected);
+    EXPECT_EQ(form.SaveDialog1.Folder(), expected);
 }
 
 TEST(SortsFolder, PathBesideTheExecutable)
@@ -234,7 +234,7 @@ TEST_F(FirstShown, EveryControlCarriesItsName)
         NAMED(StringGrid1), NAMED(Label58), NAMED(Label42), NAMED(edIdP), NAMED(sbtClear), NAMED(Memo2),
         NAMED(Memo3), NAMED(Memo4), NAMED(Memo5), NAMED(Memo6), NAMED(Label57), NAMED(Button2), NAMED(GroupBox2),
         NAMED(Label3), NAMED(Label4), NAMED(Edit1), NAMED(Memo1), NAMED(Button1), NAMED(Button3), NAMED(GroupBox3),
-        NAMED(Label5), NAMED(Label6), NAMED(CheckBox3), NAMED(Timer1), NAMED(OpenDialog1), NAMED(SaveDialog1)};
+        NAMED(Label5), NAMED(Label6), NAMED(CheckBox3), NAMED(Timer1)};
     for (const auto& [control, name] : controls) {
         ASSERT_NE(control, nullptr) << name;
         EXPECT_EQ(control->objectName(), QLatin1String(name));

@@ -59,4 +59,33 @@ TEST(WarningBox, QuestionIsAnsweredYesOrNo)
     EXPECT_FALSE(AskWarning(QStringLiteral("?")));
 }
 
+TEST(WarningBox, CloseQuestionIsAnsweredYesNoOrCancelInRussian)
+{
+    const std::pair<QMessageBox::StandardButton, WarningAnswer> answers[] = {
+        {QMessageBox::Yes, WarningAnswer::Yes}, {QMessageBox::No, WarningAnswer::No},
+        {QMessageBox::Cancel, WarningAnswer::Cancel}};
+    for (const auto& [button, answer] : answers) {
+        QStringList texts;
+        Seen seen;
+        QTimer::singleShot(0, [&texts] {
+            QMessageBox* box = ShownBox();
+            ASSERT_NE(box, nullptr);
+            for (auto standard : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+                texts << box->button(standard)->text();
+        });
+        AnswerNextBox(seen, button);
+        EXPECT_EQ(AskWarningOrCancel(QStringLiteral("?")), answer);
+        EXPECT_EQ(seen.Title, QStringLiteral("Warning!"));
+        EXPECT_EQ(texts, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
+    }
+
+    // Escape, or the box's own close, is Cancel.
+    QTimer::singleShot(0, [] {
+        QMessageBox* box = ShownBox();
+        ASSERT_NE(box, nullptr);
+        box->reject();
+    });
+    EXPECT_EQ(AskWarningOrCancel(QStringLiteral("?")), WarningAnswer::Cancel);
+}
+
 } // namespace

@@ -52,13 +52,23 @@ public:
         }
     }
 
+    // Only the user's editing comes this way; the program writes by setCell.
     bool setData(const QModelIndex& item, const QVariant& value, int role) override
     {
         if (role != Qt::EditRole)
             return false;
-        setCell(item.column() + 1, item.row() + 1, value.toString());
+        const int column = item.column() + 1;
+        const int row = item.row() + 1;
+        const QString text = value.toString();
+        if (text == cell(column, row))
+            return true;
+        setCell(column, row, text);
+        if (edited)
+            edited(column, row);
         return true;
     }
+
+    std::function<void(int column, int row)> edited;
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override
     {
@@ -192,6 +202,11 @@ void StringGrid::setCell(int column, int row, const QString& text)
     if (column == 0 && row == 0)
         if (auto* corner = findChild<QAbstractButton*>())
             corner->update();
+}
+
+void StringGrid::setCellEditedHandler(CellEditedHandler handler)
+{
+    m_cells->edited = std::move(handler);
 }
 
 void StringGrid::setColumnWidths(std::initializer_list<int> widths)

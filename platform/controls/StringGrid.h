@@ -25,6 +25,8 @@ public:
     // Runs after a cell has been drawn in the grid's usual way; paints on canvas().
     using DrawCellHandler = std::function<void(int column, int row, const QRect& rect, GridDrawState state)>;
     using SelectCellHandler = std::function<void(int column, int row)>;
+    // Runs when the user's editing has changed a cell's text.
+    using CellEditedHandler = std::function<void(int column, int row)>;
 
     StringGrid(int columnCount, int rowCount, QWidget* parent);
 
@@ -44,6 +46,7 @@ public:
     void setDrawCellHandler(DrawCellHandler handler);
     void setSelectCellHandler(SelectCellHandler handler);
     void setKeyPressHandler(KeyPressHandler handler);
+    void setCellEditedHandler(CellEditedHandler handler);
 
     // The painter of the cell being drawn, while a draw-cell handler runs.
     QPainter* canvas() const;

@@ -10,6 +10,8 @@ VLAGOMER_PACKAGES=(
     libgtest-dev
     fonts-paratype fonts-liberation fonts-roboto
     locales
+    # the window on a virtual X server with a window manager
+    xvfb openbox xdotool x11-utils
     # the Debian package and its checks
     desktop-file-utils appstream dpkg-dev file
     # fuzzing

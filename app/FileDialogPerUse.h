@@ -1,0 +1,33 @@
+#pragma once
+// A file dialog of the grade page, built for each use and destroyed as soon
+// as it has closed. A dialog kept hidden between uses keeps its name field's
+// completer, whose list pops up late, when the folder's listing arrives,
+// after the dialog has gone: the popup then takes the main window's next
+// click and keys. Built per use, nothing of it outlives its use, and a start
+// of the program builds no dialog at all.
+#include <QFileDialog>
+#include <QString>
+
+#include <memory>
+
+class FileDialogPerUse {
+public:
+    FileDialogPerUse(QWidget* owner, const char* name, QFileDialog::AcceptMode mode);
+
+    // The folder the next dialog shows; after a use, the one it showed last.
+    const QString& Folder() const { return folder_; }
+    void SetFolder(const QString& folder) { folder_ = folder; }
+    // The file chosen last in this dialog, offered by the next one.
+    const QString& LastChosen() const { return lastChosen_; }
+
+    std::unique_ptr<QFileDialog> Build() const;
+    // What the closed dialog leaves for its next use.
+    void Remember(const QFileDialog& dialog, const QString* chosen);
+
+private:
+    QWidget* owner_;
+    const char* name_;
+    QFileDialog::AcceptMode mode_;
+    QString folder_;
+    QString lastChosen_;
+};

@@ -1,0 +1,140 @@
+// A device that vanishes under an open port and comes back under the same
+// name, as an adapter unplugged and plugged in again: vlagomer-sim hangs up,
+// and a new one publishes its terminal at the same path. Meanwhile the last
+// readings stay, dimmed.
+#include "app/tests/LinkTesting.h"
+
+#include "link/PortReturnWatch.h"
+#include "protocol/ExchangeScheduler.h"
+#include "sim/testing/SimulatorProcess.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+using namespace linktesting;
+using sim::testing::SimulatorProcess;
+
+const QString NoLink = QString::fromUtf8(NoLinkText);
+
+class PortReturn : public Link {
+protected:
+    std::vector<QString> ShownReadings() const
+    {
+        std::vector<QString> texts{form.lbWl->text()};
+        for (QLineEdit* field : Indicators())
+            texts.push_back(field->text());
+        return texts;
+    }
+
+    std::vector<QLineEdit*> Indicators() const
+    {
+        return {form.edPNumb, form.edPq,    form.edKt,    form.edWmax, form.edVb,
+                form.edTemper, form.edCoefA, form.edCoefB, form.edCoefC};
+    }
+
+    // Every shown reading in one colour; nothing when they differ.
+    std::optional<QColor> ReadingsColour() const
+    {
+        const QColor colour = form.lbWl->palette().color(QPalette::WindowText);
+        for (QLineEdit* field : Indicators())
+            if (field->palette().color(QPalette::Text) != colour)
+                return std::nullopt;
+        return colour;
+    }
+
+    bool Live() const { return SharedState.StatusFrameDecoded && !form.ReadingsStale(); }
+
+    // Opens the port at the simulator's name and waits for its readings.
+    void OpenAndSeeReadings()
+    {
+        SharedState.StatusFrameDecoded = 0;
+        Open(link);
+        ASSERT_TRUE(RunWindowUntil([&] { return Live(); }, 5s)) << "no readings from the simulator";
+        ASSERT_EQ(ReadingsColour(), QColor(0, 0, 255));
+    }
+
+    QTemporaryDir folder;
+    const std::string link = folder.filePath(QStringLiteral("ttyUSB0")).toStdString();
+};
+
+TEST_F(PortReturn, AReplugUnderTheSameNameIsOpenedAgainAndTheReadingsComeBackLive)
+{
+    auto first = std::make_unique<SimulatorProcess>(std::vector<std::string>{"--hangup-after", "2", "--link", link});
+    OpenAndSeeReadings();
+
+    ASSERT_TRUE(RunWindowUntil([&] { return form.lb_connect->text() == NoLink; }, 10s));
+    EXPECT_TRUE(form.ReadingsStale());
+    const std::optional<QColor> stale = ReadingsColour();
+    ASSERT_TRUE(stale);
+    EXPECT_NE(*stale, QColor(0, 0, 255));
+    const std::vector<QString> lastReadings = ShownReadings();
+    EXPECT_EQ(first->WaitForExit(10s), 0);
+
+    // While the device is away: the last readings stay, dimmed, and the port
+    // stays the user's open port.
+    RunWindowFor(1500ms);
+    EXPECT_EQ(ShownReadings(), lastReadings);
+    EXPECT_TRUE(form.ReadingsStale());
+    EXPECT_TRUE(form.SpeedButton1->isChecked());
+    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Закрыть порт"));
+    EXPECT_FALSE(form.ComboBox1->isEnabled());
+
+    SimulatorProcess second({"--link", link});
+    // Within about two seconds; the margin is for a busy machine.
+    EXPECT_TRUE(RunWindowUntil([&] { return Live(); }, 10s)) << "the readings did not come back";
+    EXPECT_EQ(ReadingsColour(), QColor(0, 0, 255));
+    EXPECT_TRUE(RunWindowUntil([&] { return form.lb_connect->text().isEmpty(); }, 3s));
+    EXPECT_TRUE(form.StatusBar1->panel(0)->toolTip().contains(QStringLiteral("открыт заново")))
+        << form.StatusBar1->panel(0)->toolTip().toStdString();
+    EXPECT_TRUE(form.SpeedButton1->isChecked());
+    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Закрыть порт"));
+
+    // The button still closes it, and then for good.
+    ClickPortButton();
+    EXPECT_FALSE(form.PortReturn->Watching());
+    EXPECT_EQ(SharedState.PortHandle, nullptr);
+    EXPECT_TRUE(form.ReadingsStale()) << "readings of a closed port are stale";
+    EXPECT_EQ(form.StatusBar1->panel(0)->toolTip(), QString());
+}
+
+TEST_F(PortReturn, AfterTheUsersOwnCloseAReturningDeviceIsLeftAlone)
+{
+    SimulatorProcess first({"--hangup-after", "1", "--link", link});
+    OpenAndSeeReadings();
+    ASSERT_TRUE(RunWindowUntil([&] { return form.lb_connect->text() == NoLink; }, 10s));
+    ClickPortButton();
+    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Открыть порт"));
+    EXPECT_EQ(first.WaitForExit(10s), 0);
+
+    SimulatorProcess second({"--link", link});
+    RunWindowFor(std::chrono::milliseconds(2 * PortReturnWatch::RetryInterval + 500));
+    EXPECT_EQ(SharedState.PortHandle, nullptr);
+    EXPECT_FALSE(form.SpeedButton1->isChecked());
+    EXPECT_TRUE(form.ComboBox1->isEnabled());
+    EXPECT_TRUE(form.ReadingsStale());
+}
+
+// A port closed by its button: the readings it showed are dimmed at once,
+// and the first status frame after opening again shows them live.
+TEST_F(PortReturn, ClosingThePortDimsTheReadingsAndTheNextFrameShowsThemLive)
+{
+    SimulatorProcess simulator({"--link", link});
+    OpenAndSeeReadings();
+    ClickPortButton();
+    EXPECT_TRUE(form.ReadingsStale());
+    const std::optional<QColor> stale = ReadingsColour();
+    ASSERT_TRUE(stale);
+    EXPECT_NE(*stale, QColor(0, 0, 255));
+
+    OpenAndSeeReadings();
+}
+
+} // namespace

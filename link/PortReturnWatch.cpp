@@ -1,0 +1,70 @@
+#include "link/PortReturnWatch.h"
+
+#include "link/PortControl.h"
+#include "link/PortPresence.h"
+#include "state/SharedState.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+
+PortReturnWatch::PortReturnWatch(std::function<void()> reopened, QObject* parent)
+    : QObject(parent), reopened_(std::move(reopened))
+{
+    retry_.setInterval(RetryInterval);
+    connect(&retry_, &QTimer::timeout, this, &PortReturnWatch::Check);
+}
+
+PortReturnWatch::~PortReturnWatch() = default;
+
+void PortReturnWatch::Watch(const QString& portName)
+{
+    EndWaiting();
+    portName_ = portName;
+}
+
+void PortReturnWatch::Stop()
+{
+    EndWaiting();
+    portName_.clear();
+}
+
+void PortReturnWatch::PortGone()
+{
+    if (!Watching() || folderWatch_ != nullptr || retry_.isActive())
+        return;
+    // A device comes back as a new entry in its folder: a node, or a link
+    // to one.
+    folderWatch_ = std::make_unique<QFileSystemWatcher>();
+    if (folderWatch_->addPath(QFileInfo(portName_).absolutePath()))
+        connect(folderWatch_.get(), &QFileSystemWatcher::directoryChanged, this, &PortReturnWatch::Check);
+    else
+        retry_.start(); // a folder that cannot be watched is looked at once a second
+    Check();
+}
+
+void PortReturnWatch::Check()
+{
+    if (!PortKnownGone(SharedState.PortHandle)) {
+        EndWaiting();
+        return;
+    }
+    if (!QFileInfo::exists(portName_))
+        return;
+    // The old handle only reports the vanished device: it goes first, and
+    // with it the workers that served it.
+    ClosePort();
+    OpenPort(portName_);
+    if (!SharedState.PortOpenOk) {
+        // Back but not usable yet (its permissions may come a moment later).
+        retry_.start();
+        return;
+    }
+    EndWaiting();
+    reopened_();
+}
+
+void PortReturnWatch::EndWaiting()
+{
+    retry_.stop();
+    folderWatch_.reset();
+}
