@@ -22,11 +22,13 @@
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -78,6 +80,31 @@ std::optional<std::string> Run(const std::vector<std::string>& command)
     return output;
 }
 
+// Starts a server that ends with this process however it ends, and keeps
+// none of its outputs, so that nothing waits on them after the test.
+std::optional<pid_t> StartServer(const std::vector<std::string>& command)
+{
+    std::vector<char*> arguments;
+    for (const std::string& argument : command)
+        arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return std::nullopt;
+    if (pid == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent)
+            _exit(127);
+        const int nowhere = open("/dev/null", O_WRONLY);
+        dup2(nowhere, STDOUT_FILENO);
+        dup2(nowhere, STDERR_FILENO);
+        execvp(arguments[0], arguments.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 void Stop(pid_t pid)
 {
     kill(pid, SIGTERM);
@@ -93,7 +120,7 @@ public:
         if (pipe(pipeFds) != 0)
             return;
         // The server picks a free display and writes its number to the pipe.
-        server_ = Spawn({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1600x1000x24",
+        server_ = StartServer({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1600x1000x24",
                          "-nolisten", "tcp"});
         close(pipeFds[1]);
         std::string number;
@@ -110,12 +137,12 @@ public:
         }
         close(pipeFds[0]);
         if (number.find('\n') == std::string::npos) {
-            failure_ = server_ ? "Xvfb gave no display number" : "Xvfb cannot be run";
+            failure_ = "Xvfb did not start (missing, or no display free)";
             return;
         }
         display_ = ":" + number.substr(0, number.find('\n'));
         setenv("DISPLAY", display_.c_str(), 1);
-        manager_ = Spawn({"openbox"});
+        manager_ = StartServer({"openbox"});
     }
 
     ~XSession()
