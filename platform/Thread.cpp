@@ -2,46 +2,16 @@
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QThread>
 
 #include <condition_variable>
 #include <deque>
-#include <exception>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
 namespace {
 
-// One routine waiting to run on the user-interface thread. A worker that
-// asked for it synchronously waits until it has run or has been cancelled;
-// both happen on the user-interface thread.
-struct HandOver {
-    enum class State { Waiting, Done, Cancelled };
-
-    HandOver(std::function<void()> routine, bool awaited) : routine(std::move(routine)), awaited(awaited) {}
-
-    const std::function<void()> routine;
-    const bool awaited; // a worker waits in Synchronize for it
-    std::mutex mutex;
-    std::condition_variable changed;
-    State state = State::Waiting;
-    std::exception_ptr error;
-
-    // The worker is woken once the lock is free: woken while it is still
-    // held, it would only go back to sleep on the lock.
-    void Finish(State outcome)
-    {
-        {
-            std::lock_guard lock(mutex);
-            state = outcome;
-        }
-        changed.notify_all();
-    }
-};
-
-// What is known of the workers that run and the hand-overs they wait in.
+// What is known of the workers that run and the routines they handed over.
 class Workers {
 public:
     static Workers& Instance()
@@ -67,37 +37,29 @@ public:
         allEnded_.notify_all();
     }
 
-    // Null when the program is ending and no routine may be handed over.
-    // The hand-over travels to the user-interface thread through this lock,
+    // False when the program is ending and no routine may be handed over.
+    // The routine travels to the user-interface thread through this lock,
     // not inside the toolkit's event, whose own locking a race checker cannot
-    // see; each hand-over opened is followed by one event that takes it.
-    std::shared_ptr<HandOver> Open(std::function<void()> routine, bool awaited)
+    // see; each routine handed over is followed by one event that takes it.
+    bool Open(std::function<void()> routine)
     {
         std::lock_guard lock(mutex_);
         if (ending_)
-            return nullptr;
-        auto handOver = std::make_shared<HandOver>(std::move(routine), awaited);
-        if (awaited)
-            waitedIn_.insert(handOver);
-        ready_.push_back(handOver);
-        return handOver;
+            return false;
+        ready_.push_back(std::move(routine));
+        return true;
     }
 
-    // The oldest hand-over not yet taken, on the user-interface thread.
-    std::shared_ptr<HandOver> TakeReady()
+    // The oldest routine not yet taken, on the user-interface thread; empty
+    // when there is none.
+    std::function<void()> TakeReady()
     {
         std::lock_guard lock(mutex_);
         if (ready_.empty())
             return nullptr;
-        std::shared_ptr<HandOver> handOver = std::move(ready_.front());
+        std::function<void()> routine = std::move(ready_.front());
         ready_.pop_front();
-        return handOver;
-    }
-
-    void Close(const std::shared_ptr<HandOver>& handOver)
-    {
-        std::lock_guard lock(mutex_);
-        waitedIn_.erase(handOver);
+        return routine;
     }
 
     void EndAll()
@@ -107,8 +69,6 @@ public:
         for (const auto& weak : workers_)
             if (const auto worker = weak.lock())
                 worker->Terminate();
-        for (const auto& handOver : waitedIn_)
-            handOver->Finish(HandOver::State::Cancelled);
         // Not one of them runs. Their events may still come; each then takes
         // a later hand-over early, or none, and none is left without an event.
         ready_.clear();
@@ -121,8 +81,7 @@ private:
     std::condition_variable allEnded_;
     std::size_t running_ = 0;
     std::vector<std::weak_ptr<TThread>> workers_;
-    std::set<std::shared_ptr<HandOver>> waitedIn_; // by workers in Synchronize
-    std::deque<std::shared_ptr<HandOver>> ready_;
+    std::deque<std::function<void()>> ready_;
     bool ending_ = false;
 };
 
@@ -179,24 +138,13 @@ private:
     std::size_t idle_ = 0; // waiting threads not yet promised a body
 };
 
-// Runs the oldest hand-over on the user-interface thread (one the program end
-// cancelled is no longer among them). A waiting worker gets the routine's
-// exception back; a queued routine's exception goes to the application.
+// Runs the oldest routine handed over on the user-interface thread (one the
+// program end dropped is no longer among them). Its exception goes to the
+// application, as a handler's does.
 void RunNextHandOver()
 {
-    const std::shared_ptr<HandOver> handOver = Workers::Instance().TakeReady();
-    if (!handOver)
-        return;
-    if (!handOver->awaited) {
-        handOver->routine();
-        return;
-    }
-    try {
-        handOver->routine();
-    } catch (...) {
-        handOver->error = std::current_exception();
-    }
-    handOver->Finish(HandOver::State::Done);
+    if (const std::function<void()> routine = Workers::Instance().TakeReady())
+        routine();
 }
 
 // Lives on the user-interface thread and runs a hand-over for each event it
@@ -231,21 +179,12 @@ QObject* ReceiverOnUserInterfaceThread(QCoreApplication& application)
 }
 
 // Throws HandOverCancelled when no routine may be handed over any more.
-std::shared_ptr<HandOver> HandOverToUserInterface(std::function<void()> routine, bool awaited)
+void HandOverToUserInterface(std::function<void()> routine)
 {
     QCoreApplication* const application = QCoreApplication::instance();
-    std::shared_ptr<HandOver> handOver =
-        application != nullptr ? Workers::Instance().Open(std::move(routine), awaited) : nullptr;
-    if (!handOver)
+    if (application == nullptr || !Workers::Instance().Open(std::move(routine)))
         throw HandOverCancelled();
     QCoreApplication::postEvent(ReceiverOnUserInterfaceThread(*application), new QEvent(HandOverReceiver::ReadyEvent()));
-    return handOver;
-}
-
-bool OnUserInterfaceThread()
-{
-    const QCoreApplication* application = QCoreApplication::instance();
-    return application != nullptr && application->thread() == QThread::currentThread();
 }
 
 } // namespace
@@ -280,26 +219,7 @@ void TThread::EndAll()
     Workers::Instance().EndAll();
 }
 
-void TThread::Synchronize(const std::function<void()>& routine)
-{
-    if (OnUserInterfaceThread()) {
-        routine();
-        return;
-    }
-    const std::shared_ptr<HandOver> handOver = HandOverToUserInterface(routine, true);
-
-    std::unique_lock lock(handOver->mutex);
-    handOver->changed.wait(lock, [&] { return handOver->state != HandOver::State::Waiting; });
-    const HandOver::State outcome = handOver->state;
-    lock.unlock();
-    Workers::Instance().Close(handOver);
-    if (outcome == HandOver::State::Cancelled)
-        throw HandOverCancelled();
-    if (handOver->error)
-        std::rethrow_exception(handOver->error);
-}
-
 void TThread::Queue(std::function<void()> routine)
 {
-    HandOverToUserInterface(std::move(routine), false);
+    HandOverToUserInterface(std::move(routine));
 }

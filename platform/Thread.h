@@ -1,7 +1,7 @@
 #pragma once
 // Worker threads that start at once, carry a stop request, free themselves
-// when their body returns, and hand routines to the user-interface thread,
-// waiting for them to run or not. A worker's body runs on a thread kept for
+// when their body returns, and hand routines to the user-interface thread
+// without waiting for them. A worker's body runs on a thread kept for
 // worker bodies: an idle one when there is one, else a new one, kept in turn.
 //
 // A worker is created with Start<T>(...), which returns a weak reference: it
@@ -35,7 +35,7 @@ public:
     }
 
     // At program end, on the user-interface thread: sets every worker's stop
-    // request, cancels the hand-overs they wait in or will ask for, and waits
+    // request, drops the routines they handed over and will hand over, and waits
     // for every body to return. The caller first wakes workers blocked in the
     // system (closes the port). Workers may be started again afterwards.
     static void EndAll();
@@ -52,13 +52,8 @@ protected:
 
     bool Terminated() const { return terminated_.load(); }
 
-    // Runs the routine on the user-interface thread and blocks until it has
-    // run. An exception the routine raises is raised again here. Throws
-    // HandOverCancelled when the program ends before the routine could run.
-    void Synchronize(const std::function<void()>& routine);
-
-    // Hands the routine to the user-interface thread and returns at once: for
-    // a routine the body need not wait for, which therefore owns all it uses.
+    // Hands the routine to the user-interface thread and returns at once; the
+    // routine therefore owns all it uses.
     // Routines handed over by one worker run in the order they were handed.
     // An exception the routine raises goes to the application, as a
     // handler's does. The routine is dropped when the program ends before

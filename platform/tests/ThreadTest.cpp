@@ -1,6 +1,5 @@
 // Worker threads: they start at once, free themselves, and hand routines to
-// the user-interface thread (this test's main thread), waiting for them to run
-// or not.
+// the user-interface thread (this test's main thread) without waiting for them.
 #include "platform/Thread.h"
 
 #include <QCoreApplication>
@@ -10,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,29 +18,20 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Runs a routine in its body and remembers what became of it.
+// Runs a routine in its body and tells when it has returned.
 class Worker : public TThread {
 public:
     explicit Worker(std::function<void(Worker&)> body) : body_(std::move(body)) {}
 
     using TThread::Queue;
-    using TThread::Synchronize;
     using TThread::Terminated;
 
     std::atomic<bool> ended{false};
-    std::atomic<bool> cancelled{false};
-    std::string error; // written by the body before `ended`
 
 protected:
     void Execute() override
     {
-        try {
-            body_(*this);
-        } catch (const HandOverCancelled&) {
-            cancelled = true;
-        } catch (const std::exception& e) {
-            error = e.what();
-        }
+        body_(*this);
         ended = true;
     }
 
@@ -76,71 +67,26 @@ TEST(WorkerThread, StopRequestReachesTheBody)
     EXPECT_TRUE(sawStop);
 }
 
-TEST(WorkerThread, HandOverRunsOnTheUserInterfaceThreadAndBlocksTheWorker)
+// The program ends while a worker is at work: ending must set its stop
+// request and return only once its body has.
+TEST(WorkerThread, EndAllStopsTheWorkersAndWaitsForTheirBodies)
 {
-    std::atomic<bool> ranOnUserInterfaceThread{false};
-    std::atomic<bool> routineFinishedBeforeWorkerWentOn{false};
-    bool routineDone = false; // touched by the routine and, after it, by the worker
-    std::weak_ptr<Worker> worker = TThread::Start<Worker>([&](Worker& self) {
-        self.Synchronize([&] {
-            ranOnUserInterfaceThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-            std::this_thread::sleep_for(20ms);
-            routineDone = true;
-        });
-        routineFinishedBeforeWorkerWentOn = routineDone;
-    });
-    EXPECT_TRUE(ProcessEventsUntil([&] { return worker.expired(); }));
-    EXPECT_TRUE(ranOnUserInterfaceThread);
-    EXPECT_TRUE(routineFinishedBeforeWorkerWentOn);
-}
-
-TEST(WorkerThread, ExceptionOfTheRoutineIsRaisedInTheWorker)
-{
-    std::shared_ptr<Worker> keep;
-    {
-        std::weak_ptr<Worker> worker = TThread::Start<Worker>([](Worker& self) {
-            self.Synchronize([] { throw std::runtime_error("decoder failed"); });
-        });
-        keep = worker.lock();
-    }
-    ASSERT_TRUE(keep);
-    EXPECT_TRUE(ProcessEventsUntil([&] { return keep->ended.load(); }));
-    EXPECT_EQ(keep->error, "decoder failed");
-}
-
-// The program ends while a worker waits for a hand-over that the user-interface
-// thread will never run: ending must neither deadlock nor run the routine.
-TEST(WorkerThread, EndAllCancelsAWaitingHandOverAndWaitsForTheBody)
-{
-    std::atomic<bool> waiting{false};
-    std::atomic<bool> routineRan{false};
+    std::atomic<bool> working{false};
     std::shared_ptr<Worker> keep;
     {
         std::weak_ptr<Worker> worker = TThread::Start<Worker>([&](Worker& self) {
-            waiting = true;
-            self.Synchronize([&] { routineRan = true; });
+            working = true;
+            while (!self.Terminated())
+                std::this_thread::sleep_for(1ms);
         });
         keep = worker.lock();
     }
     ASSERT_TRUE(keep);
-    while (!waiting)
+    while (!working)
         std::this_thread::sleep_for(1ms);
-    std::this_thread::sleep_for(20ms); // into the wait of the hand-over
 
     TThread::EndAll();
     EXPECT_TRUE(keep->ended);
-    EXPECT_TRUE(keep->cancelled);
-
-    QCoreApplication::processEvents(); // the posted routine finds itself cancelled
-    EXPECT_FALSE(routineRan);
-
-    // Workers may start again afterwards.
-    std::atomic<bool> ranAgain{false};
-    std::weak_ptr<Worker> again = TThread::Start<Worker>([&](Worker& self) {
-        self.Synchronize([&] { ranAgain = true; });
-    });
-    EXPECT_TRUE(ProcessEventsUntil([&] { return again.expired(); }));
-    EXPECT_TRUE(ranAgain);
 }
 
 // Waits without running the user-interface thread's events.
