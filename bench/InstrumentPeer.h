@@ -5,7 +5,7 @@
 // recorded on the monotonic clock.
 #include "sim/InstrumentFrames.h"
 #include "sim/Terminal.h"
-#include "sim/UniqueFd.h"
+#include "platform/serial/FileDescriptor.h"
 
 #include <chrono>
 #include <cstddef>
@@ -55,7 +55,7 @@ private:
     void WriteAll(const std::uint8_t* bytes, std::size_t count);
 
     sim::Terminal terminal_;
-    sim::UniqueFd stopReceiver_, stopSender_;
+    serial::FileDescriptor stopReceiver_, stopSender_;
     std::vector<Clock::time_point> pollArrivals_;
     std::vector<Clock::time_point> replyWrites_;
     std::string failure_;

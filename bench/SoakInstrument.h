@@ -8,7 +8,7 @@
 #include "sim/Instrument.h"
 #include "sim/ReplyPlan.h"
 #include "sim/Terminal.h"
-#include "sim/UniqueFd.h"
+#include "platform/serial/FileDescriptor.h"
 
 #include <atomic>
 #include <cstdint>
@@ -53,7 +53,7 @@ private:
     sim::Instrument instrument_;
     std::mt19937 random_;
     sim::Terminal terminal_;
-    sim::UniqueFd stopReceiver_, stopSender_;
+    serial::FileDescriptor stopReceiver_, stopSender_;
     std::thread thread_;
     std::uint16_t number_ = 0;
     std::atomic<std::uint64_t> polls_{0};

@@ -1,12 +1,13 @@
 #include "sim/Terminal.h"
 
+#include "platform/serial/PseudoTerminalPair.h"
+
 #include <cerrno>
-#include <climits>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/file.h>
 #include <system_error>
 #include <termios.h>
+#include <utility>
 
 namespace sim {
 
@@ -40,26 +41,9 @@ void MakeRaw9600(int fd, const std::string& path)
 
 Terminal OpenPseudoTerminal()
 {
-    Terminal terminal;
-    terminal.Line.Reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!terminal.Line.Valid())
-        ThrowErrno("cannot open a pseudo-terminal");
-    const int line = terminal.Line.Get();
-    if (::grantpt(line) != 0 || ::unlockpt(line) != 0)
-        ThrowErrno("cannot unlock the pseudo-terminal");
-    char path[PATH_MAX];
-    if (const int error = ::ptsname_r(line, path, sizeof path); error != 0) {
-        errno = error;
-        ThrowErrno("cannot name the pseudo-terminal");
-    }
-    terminal.Path = path;
-    terminal.HeldFarSide.Reset(::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC));
-    if (!terminal.HeldFarSide.Valid())
-        ThrowErrno("cannot open " + terminal.Path);
-    MakeRaw9600(terminal.HeldFarSide.Get(), terminal.Path);
-    if (::fcntl(line, F_SETFL, ::fcntl(line, F_GETFL) | O_NONBLOCK) != 0)
-        ThrowErrno("cannot make the pseudo-terminal non-blocking");
-    return terminal;
+    serial::PseudoTerminalPair pair = serial::OpenPseudoTerminalPair();
+    MakeRaw9600(pair.Slave.Get(), pair.Path);
+    return {std::move(pair.Master), std::move(pair.Slave), std::move(pair.Path)};
 }
 
 Terminal OpenSerialDevice(const std::string& path)

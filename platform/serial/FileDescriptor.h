@@ -13,10 +13,8 @@ public:
     FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     FileDescriptor& operator=(FileDescriptor&& other) noexcept
     {
-        if (this != &other) {
-            Reset();
-            fd_ = std::exchange(other.fd_, -1);
-        }
+        if (this != &other)
+            Reset(std::exchange(other.fd_, -1));
         return *this;
     }
     FileDescriptor(const FileDescriptor&) = delete;
@@ -25,15 +23,15 @@ public:
 
     int Get() const { return fd_; }
     bool Valid() const { return fd_ >= 0; }
-
-private:
-    void Reset()
+    // Closes the descriptor held and takes fd in its place.
+    void Reset(int fd = -1)
     {
         if (fd_ >= 0)
             ::close(fd_);
-        fd_ = -1;
+        fd_ = fd;
     }
 
+private:
     int fd_ = -1;
 };
 

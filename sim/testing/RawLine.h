@@ -1,7 +1,7 @@
 #pragma once
 // The program's end of a serial line in a test: a terminal in raw mode that
 // bytes are written to and read from directly.
-#include "sim/UniqueFd.h"
+#include "platform/serial/FileDescriptor.h"
 
 #include <chrono>
 #include <cstddef>
@@ -28,7 +28,7 @@ public:
     std::vector<std::uint8_t> ReadFor(std::chrono::milliseconds window);
 
 private:
-    UniqueFd fd_;
+    serial::FileDescriptor fd_;
 };
 
 } // namespace sim::testing

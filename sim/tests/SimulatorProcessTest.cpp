@@ -5,6 +5,7 @@
 #include "sim/testing/RawLine.h"
 #include "sim/testing/SimulatorProcess.h"
 
+#include "platform/serial/PseudoTerminalPair.h"
 #include "protocol/Frames.h"
 #include "state/SharedState.h"
 
@@ -287,14 +288,12 @@ class SerialDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        master_.Reset(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-        ASSERT_TRUE(master_.Valid());
-        ASSERT_EQ(::grantpt(master_.Get()), 0);
-        ASSERT_EQ(::unlockpt(master_.Get()), 0);
-        devicePath_ = ::ptsname(master_.Get());
+        serial::PseudoTerminalPair pair = serial::OpenPseudoTerminalPair();
+        master_ = std::move(pair.Master);
+        devicePath_ = std::move(pair.Path);
     }
 
-    UniqueFd master_;
+    serial::FileDescriptor master_;
     std::string devicePath_;
 };
 

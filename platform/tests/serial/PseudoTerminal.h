@@ -3,6 +3,8 @@
 // end of the line on the master; the layer opens the slave by its path. The
 // test also keeps a descriptor of the slave itself, to put the line into a
 // given mode beforehand and to look at its settings and input afterwards.
+#include "platform/serial/FileDescriptor.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +25,6 @@ public:
     // The slave starts as a fresh terminal: line editing, echo, CR/LF
     // translation, signals and XON/XOFF on. Throws std::system_error.
     PseudoTerminal();
-    ~PseudoTerminal();
     PseudoTerminal(const PseudoTerminal&) = delete;
     PseudoTerminal& operator=(const PseudoTerminal&) = delete;
 
@@ -49,8 +50,8 @@ public:
     void HangUp();
 
 private:
-    int master_ = -1;
-    int slave_ = -1;
+    FileDescriptor master_;
+    FileDescriptor slave_;
     std::string path_;
 };
 
