@@ -61,7 +61,6 @@ void TForm1::DecodeStatusFrame()
     Show(edPNumb, shown.GradeNumber);
     Show(edPq, shown.GradeCount);
     Show(edDt, shown.Dt);
-    SharedState.TempCorrection = shown.TempCorrection;
     Show(edU1_Z, shown.U1_Z);
     Show(edU2_Z, shown.U2_Z);
     Show(edN1, shown.N1);

@@ -51,11 +51,11 @@ std::vector<GradeTransfer::NumberedRow> GradeTransfer::NamedRows() const
 
 TransferStart GradeTransfer::StartUpload(const QString& enteredCode, const CutNamesAnswer& mayCutNames)
 {
-    SharedState.EnteredAccessCode = StrToIntDef(enteredCode.toStdString(), 0);
+    enteredAccessCode_ = StrToIntDef(enteredCode.toStdString(), 0);
     if (SharedState.DownloadActive)
         return Refusal(QString::fromUtf8(DownloadRunningText));
     // Before the first status frame the instrument has not told its code.
-    if (!SharedState.StatusFrameDecoded || SharedState.EnteredAccessCode != SharedState.DeviceAccessCode)
+    if (!SharedState.StatusFrameDecoded || enteredAccessCode_ != SharedState.DeviceAccessCode)
         return Refusal(QString::fromUtf8(WrongAccessCodeText));
 
     std::vector<NumberedRow> rows = NamedRows();
@@ -113,7 +113,7 @@ void GradeTransfer::UploadStep()
 {
     // The instrument at the line may not be the one the code was typed for:
     // the port may have been closed and another opened since the start.
-    if (SharedState.EnteredAccessCode != SharedState.DeviceAccessCode) {
+    if (enteredAccessCode_ != SharedState.DeviceAccessCode) {
         StopUpload(QString::fromUtf8(WrongAccessCodeText));
         return;
     }

@@ -135,6 +135,8 @@ private:
     GradeTransferSide& side_;
     TransferLine line_;
     std::vector<GradeRecord> staged_;
+    // The access code typed for the upload, checked at every row.
+    std::int32_t enteredAccessCode_ = 0;
     // The latest row request of this download whose reply is not yet in; 0
     // for none.
     std::uint64_t requestSequence_ = 0;

@@ -60,12 +60,10 @@ struct TSharedState {
     std::int32_t RowCounter = 0;
 
     // Indication and input.
-    double TempCorrection = 0.0;
     std::int32_t DeviceAccessCode = 0;
     // DeviceAccessCode 0 is also a code the instrument may report, so whether
     // any status frame has arrived since start is kept apart.
     std::uint8_t StatusFrameDecoded = 0;
-    std::int32_t EnteredAccessCode = 0;
     std::array<std::uint8_t, CalibrationInputCount> InputValid{};
     std::int32_t SelectedColumn = 0;
     std::bitset<256> NumericKeys;

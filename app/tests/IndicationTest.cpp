@@ -127,7 +127,6 @@ TEST_F(StatusOnWindow, EveryIndicatorShowsItsField)
     EXPECT_EQ(form.lbWl->text(), QStringLiteral("W = 1.23% об."));
     EXPECT_GE(form.lbWl->width(), form.lbWl->fontMetrics().horizontalAdvance(form.lbWl->text()));
 
-    EXPECT_EQ(SharedState.TempCorrection, 0.5);
     EXPECT_EQ(SharedState.DeviceAccessCode, 4321);
     EXPECT_EQ(SharedState.StatusFrameDecoded, 1);
     EXPECT_TRUE(std::all_of(SharedState.RxBuffer.begin(), SharedState.RxBuffer.end(),
