@@ -114,7 +114,7 @@ void TForm1::HandleGradeReply()
                                      SharedState.RxSequence);
 }
 
-void TForm1::btStopTransferClick(QObject*)
+void TForm1::onStopTransferClicked(QObject*)
 {
     gradeTransfer_->Cancel();
     ShowTransferState();
@@ -123,7 +123,7 @@ void TForm1::btStopTransferClick(QObject*)
 void TForm1::ShowTransferState()
 {
     const bool running = SharedState.UploadActive || SharedState.DownloadActive;
-    btStopTransfer->setVisible(running);
+    stopTransferButton->setVisible(running);
     const QString hint = QString::fromUtf8(TransferWaitsForPortText);
     const bool portOpen = SharedState.PortHandle != nullptr && SharedState.PortHandle != INVALID_HANDLE_VALUE;
     if (running && !portOpen) {

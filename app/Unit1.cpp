@@ -417,9 +417,9 @@ void TForm1::buildGradePage()
     Label58->setFont(SansFont(19, true));
     SetColour(Label58, QPalette::WindowText, Qt::white);
     SetBackground(Label58, Qt::black);
-    btStopTransfer = Button(page, "btStopTransfer", QStringLiteral("Прервать обмен"), {1080, 110, 220, 40});
-    btStopTransfer->setFont(SansFont(16, true));
-    btStopTransfer->hide();
+    stopTransferButton = Button(page, "btStopTransfer", QStringLiteral("Прервать обмен"), {1080, 110, 220, 40});
+    stopTransferButton->setFont(SansFont(16, true));
+    stopTransferButton->hide();
     Label42 = Label(page, "Label42", QStringLiteral("Код доступа"), {1104, 232, 125, 24});
     Label42->setFont(SansFont(19, true));
     SetBackground(Label42, Qt::white);
@@ -515,7 +515,7 @@ void TForm1::bindHandlers()
 
     BindClick(this, btInp, &TForm1::btInpClick);
     BindClick(this, sbtLoad, &TForm1::sbtLoadClick);
-    BindClick(this, btStopTransfer, &TForm1::btStopTransferClick);
+    BindClick(this, stopTransferButton, &TForm1::onStopTransferClicked);
 
     BindClick(this, CheckBox1, &TForm1::CheckBox1Click);
     BindClick(this, CheckBox2, &TForm1::CheckBox2Click);

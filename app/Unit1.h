@@ -90,7 +90,7 @@ public:
     StringGrid* StringGrid1;
     AutoSizeLabel* Label58;
     // Shown while a transfer runs or waits for the port: stops it.
-    QPushButton* btStopTransfer;
+    QPushButton* stopTransferButton;
     QLabel* Label42;
     QLineEdit* edIdP;
 
@@ -128,7 +128,7 @@ public:
     void Timer1Timer(QObject* Sender);
     // Opens the port again when its device comes back under the same name,
     // while the user keeps it open.
-    PortReturnWatch* PortReturn = nullptr;
+    PortReturnWatch* portReturnWatch = nullptr;
     // Run on this thread by the receive worker after each read and by a send
     // worker after its write.
     void HandleReply();
@@ -177,7 +177,7 @@ public:
     void UploadStep();
     void DownloadStep();
     void HandleGradeReply();
-    void btStopTransferClick(QObject* Sender);
+    void onStopTransferClicked(QObject* Sender);
     // The stop button while a transfer runs, and the hint while it waits for
     // the port to open; run whenever a transfer or the port changes.
     void ShowTransferState();

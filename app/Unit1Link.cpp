@@ -44,9 +44,9 @@ void TForm1::SpeedButton1Click(QObject*)
         // Whatever interval the ticks last had, they start again at 250 ms.
         Timer1->start(TickInterval);
         ShowTransferState();
-        PortReturn->Watch(ComboBox1->currentText());
+        portReturnWatch->Watch(ComboBox1->currentText());
     } else {
-        PortReturn->Stop();
+        portReturnWatch->Stop();
         ClosePort();
         SpeedButton1->setText(QStringLiteral("Открыть порт"));
         StatusBar1->setPanelText(0, QString());
@@ -78,7 +78,7 @@ void TForm1::Timer1Timer(QObject*)
         if (*linkText == QString::fromUtf8(NoLinkText)) {
             ShowReadingsStale(true);
             if (PortKnownGone(SharedState.PortHandle))
-                PortReturn->PortGone();
+                portReturnWatch->PortGone();
         }
     }
     // The device is gone and both messages stand: the ticks rest until work
@@ -137,13 +137,13 @@ void TForm1::ShowSendResult()
 void TForm1::FormClose(QObject*)
 {
     // Asks the workers to stop and closes the port; does not wait for them.
-    PortReturn->Stop();
+    portReturnWatch->Stop();
     ClosePort();
 }
 
 void TForm1::InstallLinkHandOvers()
 {
-    PortReturn = new PortReturnWatch([this] { RunHandler([this] { PortReopened(); }); }, this);
+    portReturnWatch = new PortReturnWatch([this] { RunHandler([this] { PortReopened(); }); }, this);
     LinkHandOvers.HandleReply = [this] { HandleReply(); };
     LinkHandOvers.ShowSendResult = [this] { ShowSendResult(); };
     // Work is staged by handlers, which run on this thread: before it sleeps
@@ -156,7 +156,7 @@ void TForm1::EndLink()
 {
     // The window goes: no worker may reach it afterwards. Closing the port
     // wakes the receive worker, so waiting for the workers is short.
-    PortReturn->Stop();
+    portReturnWatch->Stop();
     ClosePort();
     TThread::EndAll();
     LinkHandOvers = {};

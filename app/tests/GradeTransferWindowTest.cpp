@@ -486,12 +486,12 @@ TEST_F(GradeTransferWindow, AWaitingDownloadIsShownAndCanBeStopped)
 {
     InstrumentPeer peer;
     const QString hint = QString::fromUtf8(TransferWaitsForPortText);
-    EXPECT_TRUE(form.btStopTransfer->isHidden());
+    EXPECT_TRUE(form.stopTransferButton->isHidden());
     form.btInp->click();
     RunWindowFor(50ms);
     EXPECT_EQ(form.Label58->toolTip(), hint);
     EXPECT_EQ(form.StatusBar1->panelText(0), hint);
-    EXPECT_FALSE(form.btStopTransfer->isHidden());
+    EXPECT_FALSE(form.stopTransferButton->isHidden());
 
     Open(peer.Path());
     const Bytes request = NextWork(peer);
@@ -504,12 +504,12 @@ TEST_F(GradeTransferWindow, AWaitingDownloadIsShownAndCanBeStopped)
     form.SpeedButton1->click();
     RunWindowFor(50ms);
     EXPECT_EQ(form.Label58->toolTip(), hint);
-    form.btStopTransfer->click();
+    form.stopTransferButton->click();
     RunWindowFor(50ms);
     EXPECT_EQ(SharedState.DownloadActive, 0);
     EXPECT_EQ(StatusLine(), QStringLiteral("Чтение прервано, считано строк: 1"));
     EXPECT_EQ(Row(1), Downloaded(SimRow("first"))) << "rows read stay";
-    EXPECT_TRUE(form.btStopTransfer->isHidden());
+    EXPECT_TRUE(form.stopTransferButton->isHidden());
     EXPECT_EQ(form.Label58->toolTip(), QString());
     EXPECT_EQ(form.StatusBar1->panelText(0), QString());
 }
@@ -530,7 +530,7 @@ TEST_F(GradeTransferWindow, AFileIsNotLoadedWhileADownloadRuns)
     EXPECT_EQ(Row(1), GradeRecord{});
     EXPECT_EQ(SharedState.DownloadActive, 1);
     EXPECT_EQ(StatusLine(), Waiting);
-    form.btStopTransfer->click();
+    form.stopTransferButton->click();
 }
 
 TEST_F(GradeTransferWindow, UploadedRowsAreReadBackFromTheSimulator)

@@ -99,7 +99,7 @@ TEST_F(PortReturn, AReplugUnderTheSameNameIsOpenedAgainAndTheReadingsComeBackLiv
 
     // The button still closes it, and then for good.
     ClickPortButton();
-    EXPECT_FALSE(form.PortReturn->Watching());
+    EXPECT_FALSE(form.portReturnWatch->Watching());
     EXPECT_EQ(SharedState.PortHandle, nullptr);
     EXPECT_TRUE(form.ReadingsStale()) << "readings of a closed port are stale";
     EXPECT_EQ(form.StatusBar1->panel(0)->toolTip(), QString());
