@@ -1,20 +1,19 @@
 // Calibration and service commands written into the instrument. Each handler
 // stages one command; the next work tick of the exchange sends it, and the
 // instrument's answer, a status frame, shows the new values.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 #include "app/WarningBox.h"
 #include "protocol/CalibrationCommands.h"
-#include "state/SharedState.h"
 
 #include <QLineEdit>
 #include <QPalette>
 
 namespace {
 
-void Stage(const CommandToStage& command)
+void Stage(ExchangeScheduler& exchange, const CommandToStage& command)
 {
-    StageCommand(command.Code, command.Slots);
+    exchange.Stage(command.Code, command.Slots);
 }
 
 CommandInput Input(const char* field, ValueKind kind, const QLineEdit* edit)
@@ -42,112 +41,112 @@ void SetTextColour(QLineEdit* input, const QColor& colour)
 
 } // namespace
 
-void TForm1::edCoeffAInChange(QObject* Sender)
+void MainWindow::onCalibrationInputChanged(QObject* Sender)
 {
     auto* input = qobject_cast<QLineEdit*>(Sender);
     const int tag = input->property("Tag").toInt();
     const bool valid = IsNumberText(input->text());
     SetTextColour(input, valid ? Qt::black : Qt::red);
-    SharedState.InputValid.at(static_cast<std::size_t>(tag)) = valid ? 1 : 0;
+    inputValid_.at(static_cast<std::size_t>(tag)) = valid;
 }
 
-void TForm1::edCoeffAInKeyPress(QObject*, QChar& Key)
+void MainWindow::onCalibrationInputKeyPress(QObject*, QChar& Key)
 {
-    Key = FilterNumericKey(Key, SharedState.NumericKeys);
+    Key = FilterNumericKey(Key, numericKeys_);
 }
 
-void TForm1::btSetupClick(QObject*)
+void MainWindow::onCalibrationDefaultsClicked(QObject*)
 {
-    edCoeffAIn->setText(QStringLiteral("1.0"));
-    edCoeffBIn->setText(QStringLiteral("0.42"));
-    edCoeffCIn->setText(QStringLiteral("0.5"));
-    edKtIn->setText(QStringLiteral("0.0"));
-    edWmaxIn->setText(QStringLiteral("2.0"));
-    edVbIn->setText(QStringLiteral("6.8"));
+    coefAInput->setText(QStringLiteral("1.0"));
+    coefBInput->setText(QStringLiteral("0.42"));
+    coefCInput->setText(QStringLiteral("0.5"));
+    ktInput->setText(QStringLiteral("0.0"));
+    wmaxInput->setText(QStringLiteral("2.0"));
+    ubInput->setText(QStringLiteral("6.8"));
 }
 
-void TForm1::btCopyClick(QObject*)
+void MainWindow::onCopyCalibrationClicked(QObject*)
 {
-    edCoeffAIn->setText(edCoefA->text());
-    edCoeffBIn->setText(edCoefB->text());
-    edCoeffCIn->setText(edCoefC->text());
-    edKtIn->setText(edKt->text());
-    edWmaxIn->setText(edWmax->text());
-    edVbIn->setText(edVb->text());
+    coefAInput->setText(coefAIndicator->text());
+    coefBInput->setText(coefBIndicator->text());
+    coefCInput->setText(coefCIndicator->text());
+    ktInput->setText(ktIndicator->text());
+    wmaxInput->setText(wmaxIndicator->text());
+    ubInput->setText(ubIndicator->text());
 }
 
-void TForm1::btInpAllClick(QObject*)
+void MainWindow::onWriteAllClicked(QObject*)
 {
-    for (const std::uint8_t valid : SharedState.InputValid) {
+    for (const bool valid : inputValid_) {
         if (!valid) {
             ShowWarning(QStringLiteral("Ошибка ввода значения !"));
             return;
         }
     }
-    const CommandInput a = Input("A", ValueKind::Coefficient, edCoeffAIn);
-    const CommandInput b = Input("B", ValueKind::Coefficient, edCoeffBIn);
-    const CommandInput c = Input("C", ValueKind::Coefficient, edCoeffCIn);
-    const CommandInput kt = Input("Kt", ValueKind::Coefficient, edKtIn);
-    const CommandInput wmax = Input("Wmax", ValueKind::Thousandths, edWmaxIn);
-    const CommandInput ub = Input("Ub", ValueKind::Thousandths, edVbIn);
+    const CommandInput a = Input("A", ValueKind::Coefficient, coefAInput);
+    const CommandInput b = Input("B", ValueKind::Coefficient, coefBInput);
+    const CommandInput c = Input("C", ValueKind::Coefficient, coefCInput);
+    const CommandInput kt = Input("Kt", ValueKind::Coefficient, ktInput);
+    const CommandInput wmax = Input("Wmax", ValueKind::Thousandths, wmaxInput);
+    const CommandInput ub = Input("Ub", ValueKind::Thousandths, ubInput);
     if (!Fits({a, b, c, kt, wmax, ub}))
         return;
-    Stage(SetAllCommand({a.Value, b.Value, c.Value, kt.Value, wmax.Value, ub.Value}));
+    Stage(exchange_, SetAllCommand({a.Value, b.Value, c.Value, kt.Value, wmax.Value, ub.Value}));
 }
 
-void TForm1::btInpAClick(QObject*)
+void MainWindow::onWriteCoefAClicked(QObject*)
 {
-    if (!SharedState.InputValid[0]) {
+    if (!inputValid_[0]) {
         ShowWarning(QStringLiteral("Ошибка ввода значения А!"));
         return;
     }
-    const CommandInput a = Input("A", ValueKind::Coefficient, edCoeffAIn);
+    const CommandInput a = Input("A", ValueKind::Coefficient, coefAInput);
     if (Fits({a}))
-        Stage(SetACommand(a.Value));
+        Stage(exchange_, SetACommand(a.Value));
 }
 
-void TForm1::btCopyZClick(QObject*)
+void MainWindow::onCopyZeroClicked(QObject*)
 {
-    edDtIn->setText(edDt->text());
-    edU1_ZIn->setText(edU1_Z->text());
-    edU2_ZIn->setText(edU2_Z->text());
+    dtInput->setText(dtIndicator->text());
+    u1ZeroInput->setText(u1ZeroIndicator->text());
+    u2ZeroInput->setText(u2ZeroIndicator->text());
 }
 
 // The inputs are not checked beforehand: a text that does not convert stops
 // the handler with its error, before anything is staged.
-void TForm1::btZInpClick(QObject*)
+void MainWindow::onWriteZeroClicked(QObject*)
 {
-    const CommandInput dt = Input("Dt", ValueKind::Correction, edDtIn);
-    const CommandInput u1Zero = Input("U1_Z", ValueKind::Raw, edU1_ZIn);
-    const CommandInput u2Zero = Input("U2_Z", ValueKind::Raw, edU2_ZIn);
+    const CommandInput dt = Input("Dt", ValueKind::Correction, dtInput);
+    const CommandInput u1Zero = Input("U1_Z", ValueKind::Raw, u1ZeroInput);
+    const CommandInput u2Zero = Input("U2_Z", ValueKind::Raw, u2ZeroInput);
     if (Fits({dt, u1Zero, u2Zero}))
-        Stage(SetZeroCommand(dt.Value, u1Zero.Value, u2Zero.Value));
+        Stage(exchange_, SetZeroCommand(dt.Value, u1Zero.Value, u2Zero.Value));
 }
 
-void TForm1::Button4Click(QObject*)
+void MainWindow::onCopyIdentClicked(QObject*)
 {
-    edS->setText(edN1->text());
-    edM->setText(edN2->text());
-    edY->setText(edN3->text());
-    edC->setText(edK->text());
+    serialNumberInput->setText(n1Indicator->text());
+    monthInput->setText(n2Indicator->text());
+    yearInput->setText(n3Indicator->text());
+    newAccessCodeInput->setText(kIndicator->text());
 }
 
-void TForm1::Button5Click(QObject*)
+void MainWindow::onWriteIdentClicked(QObject*)
 {
-    const CommandInput serialNumber = Input("Сер. №", ValueKind::Raw, edS);
-    const CommandInput month = Input("Месяц", ValueKind::Month, edM);
-    const CommandInput year = Input("Год", ValueKind::Raw, edY);
-    const CommandInput accessCode = Input("Код доступа", ValueKind::AccessCode, edC);
+    const CommandInput serialNumber = Input("Сер. №", ValueKind::Raw, serialNumberInput);
+    const CommandInput month = Input("Месяц", ValueKind::Month, monthInput);
+    const CommandInput year = Input("Год", ValueKind::Raw, yearInput);
+    const CommandInput accessCode = Input("Код доступа", ValueKind::AccessCode, newAccessCodeInput);
     if (Fits({serialNumber, month, year, accessCode}))
-        Stage(SetIdentCommand(serialNumber.Value, month.Value, year.Value, accessCode.Value));
+        Stage(exchange_, SetIdentCommand(serialNumber.Value, month.Value, year.Value, accessCode.Value));
 }
 
 // In the service window the button is within reach, and it erases the
 // instrument's whole table: it asks first there.
-void TForm1::btTabClearClick(QObject*)
+void MainWindow::onClearInstrumentTableClicked(QObject*)
 {
-    if (ServiceWindow
+    if (serviceWindow
         && !AskWarning(QStringLiteral("Очистить таблицу сортов во влагомере? Все сорта в приборе будут стёрты.")))
         return;
-    Stage(ClearTableCommand());
+    Stage(exchange_, ClearTableCommand());
 }

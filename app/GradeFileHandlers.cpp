@@ -1,13 +1,12 @@
-// Saving the grade table to a grade list file and loading it back. Memo2 is
+// Saving the grade table to a grade list file and loading it back. fileLinesList is
 // these operations' scratch list: it holds the lines saved or loaded last.
 #include "app/FileChoice.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "app/WarningBox.h"
 #include "grades/GradeListFile.h"
 #include "grades/GradeTable.h"
 #include "grades/GradeTransfer.h"
 #include "platform/Cp1251.h"
-#include "state/SharedState.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -39,34 +38,34 @@ QString ChangedRowsText(const std::vector<int>& rowNumbers, const EncodedGradeLi
 
 } // namespace
 
-void TForm1::sbtSaveClick(QObject*)
+void MainWindow::onSaveFileClicked(QObject*)
 {
-    SaveGradeTable();
+    saveGradeTable();
 }
 
-bool TForm1::SaveGradeTable()
+bool MainWindow::saveGradeTable()
 {
-    Memo2->clearLines();
-    Label58->setText(QString());
+    fileLinesList->clearLines();
+    gradeStatusLine->setText(QString());
     QStringList lines;
     std::vector<GradeRecord> records;
     std::vector<int> rowNumbers;
     for (int row = 1; row < GradeTableRows; ++row) {
-        const GradeRecord record = GradeRow(row);
+        const GradeRecord record = gradeRow(row);
         if (!record.Name.isEmpty()) {
             lines.append(GradeListLine(record));
             records.push_back(record);
             rowNumbers.push_back(row);
         }
     }
-    Memo2->setLines(lines);
-    Label57->setText(QString::number(lines.size()));
+    fileLinesList->setLines(lines);
+    spareLabel->setText(QString::number(lines.size()));
     if (lines.isEmpty()) {
         ShowWarning(QStringLiteral("Список мест пуст"));
         return false;
     }
 
-    const std::optional<QString> chosen = ChooseFile(SaveDialog1);
+    const std::optional<QString> chosen = ChooseFile(saveDialog);
     if (!chosen)
         return false;
     const QString path = WithGradeListExtension(*chosen);
@@ -80,13 +79,13 @@ bool TForm1::SaveGradeTable()
     return true;
 }
 
-bool TForm1::MayCloseWithGradeTable()
+bool MainWindow::mayCloseWithGradeTable()
 {
     if (!gradeTableUnsaved_)
         return true;
     switch (AskWarningOrCancel(QStringLiteral("Сохранить изменения в таблице сортов?"))) {
     case WarningAnswer::Yes:
-        return SaveGradeTable();
+        return saveGradeTable();
     case WarningAnswer::No:
         return true;
     case WarningAnswer::Cancel:
@@ -97,24 +96,24 @@ bool TForm1::MayCloseWithGradeTable()
 
 // A cancelled dialog or a file that cannot be read leaves the table and the
 // scratch list as they were.
-void TForm1::sbtInputClick(QObject*)
+void MainWindow::onLoadFileClicked(QObject*)
 {
     // The rows would be filled from the file and the instrument at once.
-    if (SharedState.DownloadActive) {
+    if (gradeTransfer_->Downloading()) {
         ShowWarning(QString::fromUtf8(DownloadRunningText));
         return;
     }
-    Label58->setText(QString());
-    const std::optional<QString> chosen = ChooseFile(OpenDialog1);
+    gradeStatusLine->setText(QString());
+    const std::optional<QString> chosen = ChooseFile(openDialog);
     if (!chosen)
         return;
     const std::vector<std::string> lines = ReadGradeListFileLines(*chosen);
     QStringList scratch;
     for (const std::string& line : lines)
         scratch.append(Cp1251ToText(line));
-    Memo2->setLines(scratch);
-    ResetGradeTable();
+    fileLinesList->setLines(scratch);
+    resetGradeTable();
     for (std::size_t i = 0; i < lines.size(); ++i)
-        SetGradeRow(static_cast<int>(i) + 1, DecodeGradeListRow(lines[i]));
+        setGradeRow(static_cast<int>(i) + 1, DecodeGradeListRow(lines[i]));
     gradeTableUnsaved_ = false;
 }

@@ -1,12 +1,11 @@
 // The indication page: read-only indicators and the status frame shown on them.
-#include "state/SharedState.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "protocol/StatusDisplay.h"
 
 #include <QLabel>
 #include <QLineEdit>
 
-void TForm1::edCoefAKeyPress(QObject*, QChar& Key)
+void MainWindow::onIndicatorKeyPress(QObject*, QChar& Key)
 {
     Key = QChar(0);
 }
@@ -38,41 +37,39 @@ void SetTextColour(QWidget* control, QPalette::ColorRole role, const QColor& col
 
 } // namespace
 
-void TForm1::ShowReadingsStale(bool stale)
+void MainWindow::showReadingsStale(bool stale)
 {
     if (stale == readingsStale_)
         return;
     readingsStale_ = stale;
     const QColor& colour = stale ? StaleReadingColour : LiveReadingColour;
-    for (QLineEdit* field : {edPNumb, edPq, edKt, edWmax, edVb, edTemper, edCoefA, edCoefB, edCoefC})
+    for (QLineEdit* field : {gradeNumberIndicator, gradeCountIndicator, ktIndicator, wmaxIndicator, ubIndicator, temperatureIndicator, coefAIndicator, coefBIndicator, coefCIndicator})
         SetTextColour(field, QPalette::Text, colour);
-    SetTextColour(lbWl, QPalette::WindowText, colour);
+    SetTextColour(waterReading, QPalette::WindowText, colour);
 }
 
-void TForm1::DecodeStatusFrame()
+void MainWindow::showStatusFrame(std::span<const std::uint8_t, StatusFrameLength> frame)
 {
-    const StatusTexts shown = FormatStatusFrame(SharedState.RxBuffer.data());
-    Show(edCoefA, shown.CoefA);
-    Show(edCoefB, shown.CoefB);
-    Show(edCoefC, shown.CoefC);
-    Show(edKt, shown.Kt);
-    Show(edWmax, shown.Wmax);
-    Show(edVb, shown.Ub);
-    Show(edPNumb, shown.GradeNumber);
-    Show(edPq, shown.GradeCount);
-    Show(edDt, shown.Dt);
-    Show(edU1_Z, shown.U1_Z);
-    Show(edU2_Z, shown.U2_Z);
-    Show(edN1, shown.N1);
-    Show(edU1, shown.U1);
-    Show(edN2, shown.N2);
-    Show(edU2, shown.U2);
-    Show(edN3, shown.N3);
-    Show(edTemper, shown.Temper);
-    lbWl->setText(shown.Wl);
-    SharedState.DeviceAccessCode = shown.AccessCode;
-    Show(edK, shown.K);
-    SharedState.StatusFrameDecoded = 1;
-    SharedState.RxBuffer.fill(0);
-    ShowReadingsStale(false);
+    const StatusTexts shown = FormatStatusFrame(frame.data());
+    Show(coefAIndicator, shown.CoefA);
+    Show(coefBIndicator, shown.CoefB);
+    Show(coefCIndicator, shown.CoefC);
+    Show(ktIndicator, shown.Kt);
+    Show(wmaxIndicator, shown.Wmax);
+    Show(ubIndicator, shown.Ub);
+    Show(gradeNumberIndicator, shown.GradeNumber);
+    Show(gradeCountIndicator, shown.GradeCount);
+    Show(dtIndicator, shown.Dt);
+    Show(u1ZeroIndicator, shown.U1_Z);
+    Show(u2ZeroIndicator, shown.U2_Z);
+    Show(n1Indicator, shown.N1);
+    Show(u1Indicator, shown.U1);
+    Show(n2Indicator, shown.N2);
+    Show(u2Indicator, shown.U2);
+    Show(n3Indicator, shown.N3);
+    Show(temperatureIndicator, shown.Temper);
+    waterReading->setText(shown.Wl);
+    instrument_.Report(shown.AccessCode);
+    Show(kIndicator, shown.K);
+    showReadingsStale(false);
 }

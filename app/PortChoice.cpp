@@ -1,6 +1,6 @@
 // Which port the user opens: the serial devices present, after the list's own
 // names, and in plain words why a port would not open.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "link/PortDiscovery.h"
 #include "link/PortFailureReason.h"
 
@@ -17,29 +17,29 @@ constexpr int OwnPortItems = 8;
 
 } // namespace
 
-void TForm1::RefreshPortList()
+void MainWindow::refreshPortList()
 {
-    const QString typed = ComboBox1->currentText();
-    while (ComboBox1->count() > OwnPortItems)
-        ComboBox1->removeItem(ComboBox1->count() - 1);
-    for (const SerialDevice& device : DiscoverSerialDevices(PortDiscoveryRoot)) {
-        ComboBox1->addItem(QFile::decodeName(QByteArray::fromStdString(device.Path)));
+    const QString typed = portNameBox->currentText();
+    while (portNameBox->count() > OwnPortItems)
+        portNameBox->removeItem(portNameBox->count() - 1);
+    for (const SerialDevice& device : DiscoverSerialDevices(portDiscoveryRoot)) {
+        portNameBox->addItem(QFile::decodeName(QByteArray::fromStdString(device.Path)));
         if (!device.Target.empty())
-            ComboBox1->setItemData(ComboBox1->count() - 1, QFile::decodeName(QByteArray::fromStdString(device.Target)),
+            portNameBox->setItemData(portNameBox->count() - 1, QFile::decodeName(QByteArray::fromStdString(device.Target)),
                                    Qt::ToolTipRole);
     }
     // What the user typed or picked stays, and stays marked in the list.
-    if (const int index = ComboBox1->findText(typed); index >= 0)
-        ComboBox1->setCurrentIndex(index);
-    ComboBox1->setEditText(typed);
+    if (const int index = portNameBox->findText(typed); index >= 0)
+        portNameBox->setCurrentIndex(index);
+    portNameBox->setEditText(typed);
 }
 
 // The status panel keeps its short message; the reason and the remedy go to
 // its tooltip and, for whoever started the program from a terminal, to
 // standard error.
-void TForm1::ExplainPortFailure(DWORD error)
+void MainWindow::explainPortFailure(DWORD error)
 {
-    const std::string reason = PortFailureReason(QFile::encodeName(ComboBox1->currentText()).toStdString(), error);
-    StatusBar1->panel(0)->setToolTip(QString::fromStdString(reason));
+    const std::string reason = PortFailureReason(QFile::encodeName(portNameBox->currentText()).toStdString(), error);
+    statusBar->panel(0)->setToolTip(QString::fromStdString(reason));
     std::fprintf(stderr, "vlagomer: %s\n", reason.c_str());
 }

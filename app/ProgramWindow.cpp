@@ -1,11 +1,11 @@
 #include "app/ProgramWindow.h"
 
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 std::unique_ptr<QWidget> CreateProgramWindow(const ProgramOptions& options)
 {
-    auto form = std::make_unique<TForm1>();
+    auto form = std::make_unique<MainWindow>();
     if (options.Service)
-        form->OpenServiceWindow();
+        form->openServiceWindow();
     return form;
 }

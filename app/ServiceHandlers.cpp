@@ -1,5 +1,5 @@
 // The service panels: line switches, raw send, file output switch.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 #include "service/FileOutputSwitch.h"
 #include "service/ModemLines.h"
@@ -9,31 +9,31 @@
 #include <QLabel>
 #include <QLineEdit>
 
-void TForm1::CheckBox1Click(QObject*)
+void MainWindow::onDtrClicked(QObject*)
 {
-    SwitchDtr(CheckBox1->isChecked());
+    SwitchDtr(link_, dtrBox->isChecked());
 }
 
-void TForm1::CheckBox2Click(QObject*)
+void MainWindow::onRtsClicked(QObject*)
 {
-    SwitchRts(CheckBox2->isChecked());
+    SwitchRts(link_, rtsBox->isChecked());
 }
 
-void TForm1::Button1Click(QObject*)
+void MainWindow::onRawSendClicked(QObject*)
 {
-    SendRawText(Edit1->text());
+    SendRawText(link_, rawInput->text());
 }
 
 // Nothing is ever written into the received-data field; clearing it is all.
-void TForm1::Button3Click(QObject*)
+void MainWindow::onRawClearClicked(QObject*)
 {
-    Memo1->clearLines();
+    rawReceivedList->clearLines();
 }
 
-void TForm1::CheckBox3Click(QObject*)
+void MainWindow::onFileOutputClicked(QObject*)
 {
-    const bool ticked = CheckBox3->isChecked();
-    Label5->setEnabled(ticked);
-    Label6->setEnabled(ticked);
-    StatusBar1->setPanelText(1, FileOutputStatusText(ticked));
+    const bool ticked = fileOutputBox->isChecked();
+    fileNameCaption->setEnabled(ticked);
+    fileNameLabel->setEnabled(ticked);
+    statusBar->setPanelText(1, FileOutputStatusText(ticked));
 }

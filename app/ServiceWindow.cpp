@@ -1,8 +1,7 @@
 #include "app/ServiceWindow.h"
 
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "app/WindowFonts.h"
-#include "state/SharedState.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -37,7 +36,7 @@ void Reveal(std::initializer_list<QWidget*> controls)
 
 } // namespace
 
-TServiceWindow::TServiceWindow(TForm1& form) : QWidget(&form, Qt::Window)
+ServiceWindow::ServiceWindow(MainWindow& form) : QWidget(&form, Qt::Window)
 {
     setObjectName(QStringLiteral("ServiceWindow"));
     setWindowTitle(QStringLiteral("Сервисный режим"));
@@ -56,9 +55,9 @@ TServiceWindow::TServiceWindow(TForm1& form) : QWidget(&form, Qt::Window)
     layOutRawTransfer(form);
     layOutFileOutput(form);
     auto* panels = new QVBoxLayout;
-    panels->addWidget(form.GroupBox1);
-    panels->addWidget(form.GroupBox2, 1);
-    panels->addWidget(form.GroupBox3);
+    panels->addWidget(form.portSettingsPanel);
+    panels->addWidget(form.rawTransferPanel, 1);
+    panels->addWidget(form.fileOutputPanel);
 
     auto* columns = new QHBoxLayout(this);
     columns->addLayout(commands);
@@ -72,23 +71,23 @@ TServiceWindow::TServiceWindow(TForm1& form) : QWidget(&form, Qt::Window)
 
     // Within reach here, the panels are enabled; their controls keep the
     // states that start-up and the port give them.
-    for (QGroupBox* panel : {form.GroupBox1, form.GroupBox2, form.GroupBox3}) {
+    for (QGroupBox* panel : {form.portSettingsPanel, form.rawTransferPanel, form.fileOutputPanel}) {
         panel->setEnabled(true);
         panel->show();
     }
 }
 
 // "Загружаемые": copy the received values across, edit them, write them.
-QWidget* TServiceWindow::buildCalibration(TForm1& form)
+QWidget* ServiceWindow::buildCalibration(MainWindow& form)
 {
-    QGroupBox* group = form.GroupBox4;
+    QGroupBox* group = form.calibrationPanel;
     auto* grid = new QGridLayout(group);
-    grid->addWidget(form.Label17, 0, 0);
-    grid->addWidget(form.btCopy, 0, 1);
-    grid->addWidget(form.Label18, 0, 2);
+    grid->addWidget(form.receivedCaption, 0, 0);
+    grid->addWidget(form.copyCalibrationButton, 0, 1);
+    grid->addWidget(form.setCaption, 0, 2);
     const QString captions[] = {QStringLiteral("Коэфф. А"), QStringLiteral("Коэфф. В"), QStringLiteral("Коэфф. С"),
                                 QStringLiteral("Kt"),       QStringLiteral("Wmax"),     QStringLiteral("Ub")};
-    QLineEdit* inputs[] = {form.edCoeffAIn, form.edCoeffBIn, form.edCoeffCIn, form.edKtIn, form.edWmaxIn, form.edVbIn};
+    QLineEdit* inputs[] = {form.coefAInput, form.coefBInput, form.coefCInput, form.ktInput, form.wmaxInput, form.ubInput};
     for (int tag = 0; tag < CalibrationInputCount; ++tag) {
         QLabel* caption = Caption(captions[tag]);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -96,11 +95,11 @@ QWidget* TServiceWindow::buildCalibration(TForm1& form)
         grid->addWidget(inputs[tag], 1 + tag, 2);
     }
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(form.btSetup);
-    buttons->addWidget(form.btInpA);
-    auto* setAll = new QHBoxLayout(form.GroupBox5);
-    setAll->addWidget(form.btInpAll);
-    buttons->addWidget(form.GroupBox5);
+    buttons->addWidget(form.calibrationDefaultsButton);
+    buttons->addWidget(form.writeCoefAButton);
+    auto* setAll = new QHBoxLayout(form.writeAllPanel);
+    setAll->addWidget(form.writeAllButton);
+    buttons->addWidget(form.writeAllPanel);
     grid->addLayout(buttons, 1 + CalibrationInputCount, 0, 1, 3);
     group->show();
     return group;
@@ -108,42 +107,42 @@ QWidget* TServiceWindow::buildCalibration(TForm1& form)
 
 // Dt and the zero levels as the instrument reports them, and as they are to
 // be written.
-QWidget* TServiceWindow::buildZeroSettings(TForm1& form)
+QWidget* ServiceWindow::buildZeroSettings(MainWindow& form)
 {
     QGroupBox* group = Section("ZeroSettings", QStringLiteral("Установка нуля"));
     auto* grid = new QGridLayout(group);
-    grid->addWidget(form.Label13, 0, 0);
-    grid->addWidget(form.edDt, 0, 1);
-    grid->addWidget(form.edDtIn, 0, 3);
-    grid->addWidget(form.Label15, 1, 0);
-    grid->addWidget(form.edU1_Z, 1, 1);
-    grid->addWidget(form.edU1_ZIn, 1, 3);
+    grid->addWidget(form.dtCaption, 0, 0);
+    grid->addWidget(form.dtIndicator, 0, 1);
+    grid->addWidget(form.dtInput, 0, 3);
+    grid->addWidget(form.u1ZeroCaption, 1, 0);
+    grid->addWidget(form.u1ZeroIndicator, 1, 1);
+    grid->addWidget(form.u1ZeroInput, 1, 3);
     grid->addWidget(Caption(QStringLiteral("U2_Z")), 2, 0);
-    grid->addWidget(form.edU2_Z, 2, 1);
-    grid->addWidget(form.edU2_ZIn, 2, 3);
-    grid->addWidget(form.btCopyZ, 0, 2, 3, 1);
-    grid->addWidget(form.btZInp, 3, 3);
-    grid->addWidget(form.Label20, 4, 0);
-    grid->addWidget(form.edU1, 4, 1);
-    grid->addWidget(form.Label22, 5, 0);
-    grid->addWidget(form.edU2, 5, 1);
-    Reveal({form.Label13, form.edDt, form.edDtIn, form.Label15, form.edU1_Z, form.edU1_ZIn, form.edU2_Z,
-            form.edU2_ZIn, form.btCopyZ, form.btZInp, form.Label20, form.edU1, form.Label22, form.edU2});
+    grid->addWidget(form.u2ZeroIndicator, 2, 1);
+    grid->addWidget(form.u2ZeroInput, 2, 3);
+    grid->addWidget(form.copyZeroButton, 0, 2, 3, 1);
+    grid->addWidget(form.writeZeroButton, 3, 3);
+    grid->addWidget(form.u1Caption, 4, 0);
+    grid->addWidget(form.u1Indicator, 4, 1);
+    grid->addWidget(form.u2Caption, 5, 0);
+    grid->addWidget(form.u2Indicator, 5, 1);
+    Reveal({form.dtCaption, form.dtIndicator, form.dtInput, form.u1ZeroCaption, form.u1ZeroIndicator, form.u1ZeroInput, form.u2ZeroIndicator,
+            form.u2ZeroInput, form.copyZeroButton, form.writeZeroButton, form.u1Caption, form.u1Indicator, form.u2Caption, form.u2Indicator});
     return group;
 }
 
 // Serial number, month, year and access code; the copy button takes them
 // from the readings N1, N2, N3 and K.
-QWidget* TServiceWindow::buildIdentification(TForm1& form)
+QWidget* ServiceWindow::buildIdentification(MainWindow& form)
 {
     QGroupBox* group = Section("Identification", QStringLiteral("Идентификация"));
     auto* grid = new QGridLayout(group);
-    QWidget* const readingCaptions[] = {form.Label19, form.Label21, Caption(QStringLiteral("N3")),
+    QWidget* const readingCaptions[] = {form.n1Caption, form.n2Caption, Caption(QStringLiteral("N3")),
                                         Caption(QStringLiteral("K"))};
-    QLineEdit* const readings[] = {form.edN1, form.edN2, form.edN3, form.edK};
-    QWidget* const valueCaptions[] = {form.Label25, form.Label26, form.Label27,
+    QLineEdit* const readings[] = {form.n1Indicator, form.n2Indicator, form.n3Indicator, form.kIndicator};
+    QWidget* const valueCaptions[] = {form.serialNumberCaption, form.monthCaption, form.yearCaption,
                                       Caption(QStringLiteral("Код доступа"))};
-    QLineEdit* const values[] = {form.edS, form.edM, form.edY, form.edC};
+    QLineEdit* const values[] = {form.serialNumberInput, form.monthInput, form.yearInput, form.newAccessCodeInput};
     for (int row = 0; row < 4; ++row) {
         grid->addWidget(readingCaptions[row], row, 0);
         grid->addWidget(readings[row], row, 1);
@@ -151,55 +150,55 @@ QWidget* TServiceWindow::buildIdentification(TForm1& form)
         grid->addWidget(values[row], row, 4);
         Reveal({readingCaptions[row], readings[row], valueCaptions[row], values[row]});
     }
-    grid->addWidget(form.Button4, 0, 2, 4, 1);
-    grid->addWidget(form.Button5, 4, 4);
-    Reveal({form.Button4, form.Button5});
+    grid->addWidget(form.copyIdentButton, 0, 2, 4, 1);
+    grid->addWidget(form.writeIdentButton, 4, 4);
+    Reveal({form.copyIdentButton, form.writeIdentButton});
     return group;
 }
 
-QWidget* TServiceWindow::buildTableClearing(TForm1& form)
+QWidget* ServiceWindow::buildTableClearing(MainWindow& form)
 {
     QGroupBox* group = Section("TableClearing", QStringLiteral("Таблица сортов во влагомере"));
     auto* row = new QHBoxLayout(group);
-    row->addWidget(form.btTabClear);
+    row->addWidget(form.clearInstrumentTableButton);
     row->addStretch(1);
-    form.btTabClear->show();
+    form.clearInstrumentTableButton->show();
     return group;
 }
 
-void TServiceWindow::layOutPortSettings(TForm1& form)
+void ServiceWindow::layOutPortSettings(MainWindow& form)
 {
-    auto* grid = new QGridLayout(form.GroupBox1);
-    grid->addWidget(form.Label1, 0, 0);
-    grid->addWidget(form.Label2, 1, 0);
-    grid->addWidget(form.ComboBox2, 1, 1);
-    grid->addWidget(form.CheckBox1, 2, 0);
-    grid->addWidget(form.CheckBox2, 2, 1);
+    auto* grid = new QGridLayout(form.portSettingsPanel);
+    grid->addWidget(form.portNumberCaption, 0, 0);
+    grid->addWidget(form.baudRateCaption, 1, 0);
+    grid->addWidget(form.baudRateBox, 1, 1);
+    grid->addWidget(form.dtrBox, 2, 0);
+    grid->addWidget(form.rtsBox, 2, 1);
 }
 
-void TServiceWindow::layOutRawTransfer(TForm1& form)
+void ServiceWindow::layOutRawTransfer(MainWindow& form)
 {
-    auto* grid = new QGridLayout(form.GroupBox2);
-    grid->addWidget(form.Label3, 0, 0, 1, 2);
-    grid->addWidget(form.Edit1, 1, 0, 1, 2);
-    grid->addWidget(form.Label4, 2, 0, 1, 2);
-    grid->addWidget(form.Memo1, 3, 0, 1, 2);
-    grid->addWidget(form.Button1, 4, 0);
-    grid->addWidget(form.Button3, 4, 1);
+    auto* grid = new QGridLayout(form.rawTransferPanel);
+    grid->addWidget(form.rawInputCaption, 0, 0, 1, 2);
+    grid->addWidget(form.rawInput, 1, 0, 1, 2);
+    grid->addWidget(form.rawReceivedCaption, 2, 0, 1, 2);
+    grid->addWidget(form.rawReceivedList, 3, 0, 1, 2);
+    grid->addWidget(form.rawSendButton, 4, 0);
+    grid->addWidget(form.rawClearButton, 4, 1);
     grid->setRowStretch(3, 1);
 }
 
-void TServiceWindow::layOutFileOutput(TForm1& form)
+void ServiceWindow::layOutFileOutput(MainWindow& form)
 {
-    auto* grid = new QGridLayout(form.GroupBox3);
-    grid->addWidget(form.Label5, 0, 0);
-    grid->addWidget(form.Label6, 0, 1);
-    grid->addWidget(form.CheckBox3, 1, 0, 1, 2);
+    auto* grid = new QGridLayout(form.fileOutputPanel);
+    grid->addWidget(form.fileNameCaption, 0, 0);
+    grid->addWidget(form.fileNameLabel, 0, 1);
+    grid->addWidget(form.fileOutputBox, 1, 0, 1, 2);
 }
 
-void TForm1::OpenServiceWindow()
+void MainWindow::openServiceWindow()
 {
-    if (!ServiceWindow)
-        ServiceWindow = new TServiceWindow(*this);
-    ServiceWindow->show();
+    if (!serviceWindow)
+        serviceWindow = new ServiceWindow(*this);
+    serviceWindow->show();
 }

@@ -6,18 +6,18 @@
 // out. It belongs to the main window and goes with it.
 #include <QWidget>
 
-class TForm1;
+class MainWindow;
 
-class TServiceWindow : public QWidget {
+class ServiceWindow : public QWidget {
 public:
-    explicit TServiceWindow(TForm1& form);
+    explicit ServiceWindow(MainWindow& form);
 
 private:
-    QWidget* buildCalibration(TForm1& form);
-    QWidget* buildZeroSettings(TForm1& form);
-    QWidget* buildIdentification(TForm1& form);
-    QWidget* buildTableClearing(TForm1& form);
-    void layOutPortSettings(TForm1& form);
-    void layOutRawTransfer(TForm1& form);
-    void layOutFileOutput(TForm1& form);
+    QWidget* buildCalibration(MainWindow& form);
+    QWidget* buildZeroSettings(MainWindow& form);
+    QWidget* buildIdentification(MainWindow& form);
+    QWidget* buildTableClearing(MainWindow& form);
+    void layOutPortSettings(MainWindow& form);
+    void layOutRawTransfer(MainWindow& form);
+    void layOutFileOutput(MainWindow& form);
 };

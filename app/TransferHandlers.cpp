@@ -1,10 +1,9 @@
 // Reading the grade table from the instrument and writing it back: the
 // window lends the transfer its grid rows, its status line and the hidden
 // lists that mirror the progress.
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "app/WarningBox.h"
 #include "grades/GradeTransfer.h"
-#include "state/SharedState.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,22 +14,22 @@ namespace {
 
 class WindowTransferSide : public GradeTransferSide {
 public:
-    explicit WindowTransferSide(TForm1& form) : form_(form) {}
+    explicit WindowTransferSide(MainWindow& form) : form_(form) {}
 
-    GradeRecord Row(int row) const override { return form_.GradeRow(row); }
-    void SetRow(int row, const GradeRecord& record) override { form_.SetGradeRow(row, record); }
+    GradeRecord Row(int row) const override { return form_.gradeRow(row); }
+    void SetRow(int row, const GradeRecord& record) override { form_.setGradeRow(row, record); }
     // Every start and end of a transfer shows here.
     void ShowStatus(const QString& text) override
     {
-        form_.Label58->setText(text);
-        form_.ShowTransferState();
+        form_.gradeStatusLine->setText(text);
+        form_.showTransferState();
     }
 
     void DownloadStarted() override
     {
-        QPalette palette = form_.StringGrid1->palette();
+        QPalette palette = form_.gradeGrid->palette();
         palette.setColor(QPalette::Text, Qt::black);
-        form_.StringGrid1->setPalette(palette);
+        form_.gradeGrid->setPalette(palette);
     }
 
     void UploadStaged(std::span<const GradeRecord> rows) override
@@ -41,17 +40,17 @@ public:
             b.append(row.B);
             c.append(row.C);
         }
-        form_.Memo3->setLines(a);
-        form_.Memo5->setLines(b);
-        form_.Memo6->setLines(c);
-        form_.Memo4->clearLines();
-        form_.Label57->setText(QString::number(rows.size()));
+        form_.coefAList->setLines(a);
+        form_.coefBList->setLines(b);
+        form_.coefCList->setLines(c);
+        form_.gradeNameList->clearLines();
+        form_.spareLabel->setText(QString::number(rows.size()));
     }
 
     void RowSent(const QString& name) override
     {
-        form_.Label57->setText(QString::number(name.size()));
-        form_.Memo4->addLine(name);
+        form_.spareLabel->setText(QString::number(name.size()));
+        form_.gradeNameList->addLine(name);
     }
 
     // An upload refused for the instrument it meets says so as the click's
@@ -64,7 +63,7 @@ public:
     }
 
 private:
-    TForm1& form_;
+    MainWindow& form_;
 };
 
 void ShowRefusal(const TransferStart& start)
@@ -75,13 +74,19 @@ void ShowRefusal(const TransferStart& start)
 
 } // namespace
 
-void TForm1::buildTransfer()
+void MainWindow::buildTransfer()
 {
     transferSide_ = std::make_unique<WindowTransferSide>(*this);
-    gradeTransfer_ = std::make_unique<GradeTransfer>(*transferSide_);
+    const TransferLine line{[this] { link_.DiscardInput(); },
+                            [this](std::span<const std::uint8_t> frame, std::uint32_t expectedReply) {
+                                return link_.Send(frame, expectedReply);
+                            },
+                            [this] { return link_.OpeningSequence(); }, &exchange_.CommandFrame()};
+    gradeTransfer_ = std::make_unique<GradeTransfer>(*transferSide_, line, instrument_);
+    exchange_.SetTransferSteps({[this] { return gradeTransfer_->Running(); }, [this] { gradeTransfer_->Step(); }});
 }
 
-void TForm1::btInpClick(QObject*)
+void MainWindow::onReadFromInstrumentClicked(QObject*)
 {
     const TransferStart start = gradeTransfer_->StartDownload();
     // The download replaces the rows: what was typed before is given up.
@@ -90,48 +95,36 @@ void TForm1::btInpClick(QObject*)
     ShowRefusal(start);
 }
 
-void TForm1::sbtLoadClick(QObject*)
+void MainWindow::onWriteToInstrumentClicked(QObject*)
 {
-    const TransferStart start = gradeTransfer_->StartUpload(edIdP->text(), &AskWarning);
+    const TransferStart start = gradeTransfer_->StartUpload(accessCodeInput->text(), &AskWarning);
     if (start.Result == TransferStart::Started)
         gradeTableUnsaved_ = false;
     ShowRefusal(start);
 }
 
-void TForm1::UploadStep()
+void MainWindow::handleGradeReply(const ReceivedReply& reply)
 {
-    gradeTransfer_->UploadStep();
+    gradeTransfer_->HandleGradeReply(std::span(reply.Bytes).first<GradeReplyLength>(), reply.Sequence);
 }
 
-void TForm1::DownloadStep()
-{
-    gradeTransfer_->DownloadStep();
-}
-
-void TForm1::HandleGradeReply()
-{
-    gradeTransfer_->HandleGradeReply(std::span(SharedState.RxBuffer).first<GradeReplyLength>(),
-                                     SharedState.RxSequence);
-}
-
-void TForm1::onStopTransferClicked(QObject*)
+void MainWindow::onStopTransferClicked(QObject*)
 {
     gradeTransfer_->Cancel();
-    ShowTransferState();
+    showTransferState();
 }
 
-void TForm1::ShowTransferState()
+void MainWindow::showTransferState()
 {
-    const bool running = SharedState.UploadActive || SharedState.DownloadActive;
+    const bool running = gradeTransfer_->Running();
     stopTransferButton->setVisible(running);
     const QString hint = QString::fromUtf8(TransferWaitsForPortText);
-    const bool portOpen = SharedState.PortHandle != nullptr && SharedState.PortHandle != INVALID_HANDLE_VALUE;
-    if (running && !portOpen) {
-        Label58->setToolTip(hint);
-        StatusBar1->setPanelText(0, hint);
-    } else if (Label58->toolTip() == hint) {
-        Label58->setToolTip(QString());
-        if (StatusBar1->panelText(0) == hint)
-            StatusBar1->setPanelText(0, QString());
+    if (running && !link_.IsOpen()) {
+        gradeStatusLine->setToolTip(hint);
+        statusBar->setPanelText(0, hint);
+    } else if (gradeStatusLine->toolTip() == hint) {
+        gradeStatusLine->setToolTip(QString());
+        if (statusBar->panelText(0) == hint)
+            statusBar->setPanelText(0, QString());
     }
 }

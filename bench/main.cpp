@@ -5,7 +5,7 @@
 // instrument has hung up, and the program's start-up time.
 #include "app/Application.h"
 #include "app/ToolkitEnvironment.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "bench/BenchOptions.h"
 #include "bench/CpuClock.h"
 #include "bench/Figures.h"
@@ -105,12 +105,12 @@ BenchResults Measure(const BenchOptions& options)
 
     InstrumentPeer instrument;
     results.Path = instrument.Path();
-    auto form = std::make_unique<TForm1>();
+    auto form = std::make_unique<MainWindow>();
     form->show();
 
     std::vector<IndicatorChange> changes;
     changes.reserve(static_cast<std::size_t>(options.PollingSeconds) * 4 + 64);
-    QObject::connect(form->edTemper, &QLineEdit::textChanged, form.get(), [&changes](const QString& text) {
+    QObject::connect(form->temperatureIndicator, &QLineEdit::textChanged, form.get(), [&changes](const QString& text) {
         const BenchClock::time_point at = BenchClock::now();
         changes.push_back({at, text});
     });
@@ -120,11 +120,11 @@ BenchResults Measure(const BenchOptions& options)
               << std::endl;
     // The window's first paint is start-up, not polling.
     RunEventLoopFor(WindowSettling);
-    form->ComboBox1->setCurrentText(QString::fromStdString(results.Path));
-    form->SpeedButton1->click();
+    form->portNameBox->setCurrentText(QString::fromStdString(results.Path));
+    form->portButton->click();
     // Polling is measured from the first reply shown on: what opening the
     // port starts once is no part of it.
-    RunEventLoopUntilChanged(form->edTemper, FirstReplyTimeLimit);
+    RunEventLoopUntilChanged(form->temperatureIndicator, FirstReplyTimeLimit);
 
     // The instrument's own thread is no part of the program: its share is
     // taken out.

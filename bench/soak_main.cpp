@@ -7,7 +7,7 @@
 // be shown, and nothing may grow.
 #include "app/Application.h"
 #include "app/ToolkitEnvironment.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "bench/CpuClock.h"
 #include "bench/ProcessSample.h"
 #include "bench/SoakInstrument.h"
@@ -130,17 +130,17 @@ int Soak(const SoakOptions& options)
     SoakInstrument instrument(portName, options.Seed);
     instrument.Plug();
 
-    auto form = std::make_unique<TForm1>();
+    auto form = std::make_unique<MainWindow>();
     form->show();
     std::set<std::uint16_t> shown;
     std::uint64_t indicatorChanges = 0;
-    QObject::connect(form->edN3, &QLineEdit::textChanged, form.get(), [&](const QString& text) {
+    QObject::connect(form->n3Indicator, &QLineEdit::textChanged, form.get(), [&](const QString& text) {
         ++indicatorChanges;
         shown.insert(static_cast<std::uint16_t>(text.toUInt()));
     });
-    form->ComboBox1->setCurrentText(QString::fromStdString(portName));
-    form->SpeedButton1->click();
-    if (!form->SpeedButton1->isChecked())
+    form->portNameBox->setCurrentText(QString::fromStdString(portName));
+    form->portButton->click();
+    if (!form->portButton->isChecked())
         throw std::runtime_error("the port did not open");
 
     std::mt19937 random(options.Seed);
@@ -173,11 +173,11 @@ int Soak(const SoakOptions& options)
             instrument.Unplug();
             RunEventLoopFor(3s); // the window notices the device has gone
             instrument.Plug();
-            form->SpeedButton1->click(); // close
-            form->SpeedButton1->click(); // open
+            form->portButton->click(); // close
+            form->portButton->click(); // open
             const std::uint64_t before = indicatorChanges;
             RunEventLoopFor(3s);
-            if (form->SpeedButton1->isChecked() && indicatorChanges > before)
+            if (form->portButton->isChecked() && indicatorChanges > before)
                 ++replugsResumed;
             quietStretch = false;
             stretchEnds = elapsed();
@@ -209,7 +209,7 @@ int Soak(const SoakOptions& options)
     samples.push_back(SampleThisProcess(elapsed()));
     const std::chrono::nanoseconds cpu = ProcessCpuTime() - cpuAtStart;
     const auto wall = Clock::now() - start;
-    form->SpeedButton1->click();
+    form->portButton->click();
     instrument.Unplug();
 
     const std::size_t quietSent = static_cast<std::size_t>(

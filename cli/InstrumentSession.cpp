@@ -1,11 +1,8 @@
 #include "cli/InstrumentSession.h"
 
-#include "link/HandOverRoutines.h"
-#include "link/PortControl.h"
 #include "link/PortFailureReason.h"
 #include "platform/Thread.h"
 #include "platform/WinSerial.h"
-#include "state/SharedState.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -36,28 +33,24 @@ void CatchStopSignals()
 
 } // namespace
 
-InstrumentSession::InstrumentSession(TransferSteps steps) : steps_(std::move(steps))
+InstrumentSession::InstrumentSession()
 {
-    if (!steps_.UploadStep)
-        steps_.UploadStep = [] {};
-    if (!steps_.DownloadStep)
-        steps_.DownloadStep = [] {};
-    LinkHandOvers.HandleReply = [this] { HandleReply(); };
-    LinkHandOvers.ShowSendResult = [this] { ShowSendResult(); };
+    link_.SetHandOvers({[this](const ReceivedReply& reply) { HandleReply(reply); },
+                        [this](std::uint64_t, bool ok) { ShowSendResult(ok); }});
 }
 
 InstrumentSession::~InstrumentSession()
 {
     // Closing the port wakes the receive worker, so the wait is short.
-    ClosePort();
+    link_.Close();
     TThread::EndAll();
-    LinkHandOvers = {};
+    link_.SetHandOvers({});
 }
 
 std::optional<std::string> InstrumentSession::Open(const std::string& port)
 {
-    OpenPort(QFile::decodeName(QByteArray::fromStdString(port)));
-    if (SharedState.PortOpenOk)
+    link_.Open(QFile::decodeName(QByteArray::fromStdString(port)));
+    if (link_.OpenOk())
         return std::nullopt;
     return "cannot open " + port + ": " + PortFailureReason(port, GetLastError());
 }
@@ -74,29 +67,45 @@ void InstrumentSession::Guarded(Body&& body)
     }
 }
 
-void InstrumentSession::HandleReply()
+TransferLine InstrumentSession::Line()
 {
-    Guarded([this] { TakeReply(); });
+    return {[this] { link_.DiscardInput(); },
+            [this](std::span<const std::uint8_t> frame, std::uint32_t expectedReply) {
+                return link_.Send(frame, expectedReply);
+            },
+            [this] { return link_.OpeningSequence(); }, &exchange_.CommandFrame()};
 }
 
-void InstrumentSession::TakeReply()
+void InstrumentSession::SetTransfer(GradeTransfer& transfer)
 {
-    SharedState.LinkCounter = 5;
-    if (SharedState.RxLength == GradeReplyLength) {
+    exchange_.SetTransferSteps({[&transfer] { return transfer.Running(); }, [&transfer] { transfer.Step(); }});
+}
+
+void InstrumentSession::HandleReply(const ReceivedReply& reply)
+{
+    Guarded([&] { TakeReply(reply); });
+}
+
+void InstrumentSession::TakeReply(const ReceivedReply& reply)
+{
+    exchange_.ReplyCame();
+    // A reply is as long as its frame asked for, which tells its kind.
+    if (reply.Bytes.size() == GradeReplyLength) {
         if (OnGradeReply)
-            OnGradeReply(std::span<const std::uint8_t, GradeReplyLength>(SharedState.RxBuffer.data(), GradeReplyLength));
+            OnGradeReply(std::span(reply.Bytes).first<GradeReplyLength>(), reply.Sequence);
         return;
     }
-    const StatusFields fields = ReadStatusFields(SharedState.RxBuffer.data());
-    SharedState.DeviceAccessCode = fields.K;
-    SharedState.StatusFrameDecoded = 1;
+    std::array<std::uint8_t, StatusFrameLength> frame{};
+    std::copy_n(reply.Bytes.begin(), std::min<std::size_t>(reply.Bytes.size(), frame.size()), frame.begin());
+    const StatusFields fields = ReadStatusFields(frame.data());
+    instrument_.Report(fields.K);
     if (OnStatus)
         OnStatus(fields);
 }
 
-void InstrumentSession::ShowSendResult()
+void InstrumentSession::ShowSendResult(bool ok)
 {
-    if (!SharedState.TxOk) {
+    if (!ok) {
         Fail("writing to the port failed; the adapter may have been unplugged");
         return;
     }
@@ -111,7 +120,7 @@ void InstrumentSession::Tick()
         return;
     }
     Guarded([this] {
-        if (const std::optional<QString> linkText = ExchangeTick(steps_); linkText && !linkText->isEmpty())
+        if (const std::optional<QString> linkText = exchange_.Tick(); linkText && !linkText->isEmpty())
             Fail(NoAnswerText);
     });
 }
@@ -128,7 +137,7 @@ std::optional<std::string> InstrumentSession::Run(std::optional<std::chrono::mil
     QTimer ticks;
     ticks.setSingleShot(true);
     ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(TickInterval);
+    ticks.setInterval(ExchangeScheduler::TickInterval);
     QObject::connect(&ticks, &QTimer::timeout, [this, &ticks] {
         Tick();
         if (!ended_)

@@ -4,8 +4,11 @@
 // control, the 250 ms exchange tick, every reply handed to this thread by the
 // receive worker. One session at a time, on the thread that runs the
 // QCoreApplication.
-#include "protocol/ExchangeScheduler.h"
+#include "grades/GradeTransfer.h"
+#include "link/ExchangeScheduler.h"
+#include "link/SerialLink.h"
 #include "protocol/Frames.h"
+#include "protocol/InstrumentStatus.h"
 
 #include <chrono>
 #include <cstdint>
@@ -16,8 +19,7 @@
 
 class InstrumentSession {
 public:
-    // The transfer steps the work tick runs while a transfer flag is set.
-    explicit InstrumentSession(TransferSteps steps = {});
+    InstrumentSession();
     ~InstrumentSession(); // closes the port and waits for the workers
     InstrumentSession(const InstrumentSession&) = delete;
     InstrumentSession& operator=(const InstrumentSession&) = delete;
@@ -25,10 +27,17 @@ public:
     // Opens the port; on failure, one line naming the cause.
     std::optional<std::string> Open(const std::string& port);
 
-    // Run on this thread: every status frame (after the shared state has
-    // taken its access code), every grade reply, every frame written.
+    // How a grade transfer reaches this session's line, and what the
+    // instrument has told; the transfer runs in the work ticks once set.
+    TransferLine Line();
+    const InstrumentStatus& Instrument() const { return instrument_; }
+    void SetTransfer(GradeTransfer& transfer);
+
+    // Run on this thread: every status frame (after Instrument has taken its
+    // access code), every grade reply with the number of its request, every
+    // frame written.
     std::function<void(const StatusFields&)> OnStatus;
-    std::function<void(std::span<const std::uint8_t, GradeReplyLength>)> OnGradeReply;
+    std::function<void(std::span<const std::uint8_t, GradeReplyLength>, std::uint64_t sequence)> OnGradeReply;
     std::function<void()> OnFrameWritten;
 
     // Runs the exchange until Finish or Fail; a time limit that passes ends
@@ -43,13 +52,15 @@ public:
 private:
     template <class Body>
     void Guarded(Body&& body);
-    void HandleReply();
-    void TakeReply();
-    void ShowSendResult();
+    void HandleReply(const ReceivedReply& reply);
+    void TakeReply(const ReceivedReply& reply);
+    void ShowSendResult(bool ok);
     void Tick();
     void End(std::optional<std::string> failure);
 
-    TransferSteps steps_;
+    SerialLink link_;
+    InstrumentStatus instrument_;
+    ExchangeScheduler exchange_{link_, instrument_};
     std::function<void()> quit_;
     std::string interrupted_;
     std::optional<std::string> failure_;

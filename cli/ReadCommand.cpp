@@ -6,7 +6,6 @@
 #include "cli/ProgressBar.h"
 #include "cli/TableRows.h"
 #include "grades/GradeListFile.h"
-#include "state/SharedState.h"
 
 #include <QFile>
 
@@ -17,8 +16,9 @@
 int ReadGradeTable(const CliCommand& command)
 {
     TableRows table;
-    GradeTransfer transfer(table);
-    InstrumentSession session({[&] { transfer.UploadStep(); }, [&] { transfer.DownloadStep(); }});
+    InstrumentSession session;
+    GradeTransfer transfer(table, session.Line(), session.Instrument());
+    session.SetTransfer(transfer);
     if (const std::optional<std::string> error = session.Open(command.Port))
         return Failure(*error);
 
@@ -27,13 +27,13 @@ int ReadGradeTable(const CliCommand& command)
     session.OnStatus = [&](const StatusFields& fields) {
         stored = std::min(int(fields.GradeCount) + 1, TransferRowCount);
     };
-    session.OnGradeReply = [&](std::span<const std::uint8_t, GradeReplyLength> reply) {
-        transfer.HandleGradeReply(reply, SharedState.RxSequence);
-        if (!SharedState.DownloadActive) {
+    session.OnGradeReply = [&](std::span<const std::uint8_t, GradeReplyLength> reply, std::uint64_t sequence) {
+        transfer.HandleGradeReply(reply, sequence);
+        if (!transfer.Downloading()) {
             session.Finish();
             return;
         }
-        progress.Show(SharedState.RowCounter, std::max(stored, SharedState.RowCounter));
+        progress.Show(transfer.RowCounter(), std::max(stored, transfer.RowCounter()));
     };
     // A row the instrument does not answer ends the read: no file is written.
     table.OnCut = [&](const QString& text) { session.Fail(text.toStdString() + ": nothing written"); };

@@ -7,8 +7,7 @@
 #include "cli/TableRows.h"
 #include "grades/GradeListFile.h"
 #include "protocol/ValueRanges.h"
-#include "state/FrameConstants.h"
-#include "state/SharedState.h"
+#include "protocol/FrameConstants.h"
 
 #include <QFile>
 
@@ -63,8 +62,9 @@ int WriteGradeTable(const CliCommand& command)
     if (const std::string fault = Unsendable(RowsToSend(table), command.CutNames); !fault.empty())
         return Failure(fault + ": nothing sent");
 
-    GradeTransfer transfer(table);
-    InstrumentSession session({[&] { transfer.UploadStep(); }, [&] { transfer.DownloadStep(); }});
+    InstrumentSession session;
+    GradeTransfer transfer(table, session.Line(), session.Instrument());
+    session.SetTransfer(transfer);
     if (const std::optional<std::string> error = session.Open(command.Port))
         return Failure(*error);
 
@@ -77,7 +77,7 @@ int WriteGradeTable(const CliCommand& command)
         if (started)
             return;
         started = true;
-        if (SharedState.DeviceAccessCode != command.AccessCode) {
+        if (session.Instrument().AccessCode != command.AccessCode) {
             session.Fail("access code " + std::to_string(command.AccessCode)
                          + " is not the instrument's: nothing sent");
             return;
@@ -89,7 +89,7 @@ int WriteGradeTable(const CliCommand& command)
     };
     // Done once the end-of-upload frame is on the line.
     session.OnFrameWritten = [&] {
-        if (started && !SharedState.UploadActive)
+        if (started && !transfer.Uploading())
             session.Finish();
     };
     const std::optional<std::string> failure =

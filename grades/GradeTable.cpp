@@ -1,7 +1,7 @@
 #include "grades/GradeTable.h"
 
 #include "protocol/CalibrationCommands.h"
-#include "state/FrameConstants.h"
+#include "protocol/FrameConstants.h"
 
 const GradeRowTexts& GradeTableHeader()
 {

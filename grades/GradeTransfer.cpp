@@ -1,12 +1,9 @@
 #include "grades/GradeTransfer.h"
 
-#include "link/SendFrame.h"
 #include "platform/Cp1251.h"
 #include "platform/NumberText.h"
-#include "platform/WinSerial.h"
 #include "protocol/CalibrationCommands.h"
 #include "protocol/Frames.h"
-#include "state/SharedState.h"
 
 namespace {
 
@@ -27,15 +24,19 @@ QString CoefficientText(float value)
 
 } // namespace
 
-TransferLine PortTransferLine()
-{
-    return {[] { PurgeComm(SharedState.PortHandle, PURGE_RXCLEAR); }, &SendFrame};
-}
-
-GradeTransfer::GradeTransfer(GradeTransferSide& side, TransferLine line)
+GradeTransfer::GradeTransfer(GradeTransferSide& side, TransferLine line, const InstrumentStatus& instrument)
     : side_(side)
     , line_(std::move(line))
+    , instrument_(instrument)
 {
+}
+
+void GradeTransfer::Step()
+{
+    if (uploadActive_)
+        UploadStep();
+    if (downloadActive_)
+        DownloadStep();
 }
 
 std::vector<GradeTransfer::NumberedRow> GradeTransfer::NamedRows() const
@@ -52,10 +53,10 @@ std::vector<GradeTransfer::NumberedRow> GradeTransfer::NamedRows() const
 TransferStart GradeTransfer::StartUpload(const QString& enteredCode, const CutNamesAnswer& mayCutNames)
 {
     enteredAccessCode_ = StrToIntDef(enteredCode.toStdString(), 0);
-    if (SharedState.DownloadActive)
+    if (downloadActive_)
         return Refusal(QString::fromUtf8(DownloadRunningText));
     // Before the first status frame the instrument has not told its code.
-    if (!SharedState.StatusFrameDecoded || enteredAccessCode_ != SharedState.DeviceAccessCode)
+    if (!instrument_.Reported || enteredAccessCode_ != instrument_.AccessCode)
         return Refusal(QString::fromUtf8(WrongAccessCodeText));
 
     std::vector<NumberedRow> rows = NamedRows();
@@ -85,8 +86,8 @@ TransferStart GradeTransfer::StartUpload(const QString& enteredCode, const CutNa
     rowFrames_.clear();
     rowsWritten_ = 0;
     endPending_ = false;
-    SharedState.UploadActive = 1;
-    SharedState.RowCounter = 0;
+    uploadActive_ = true;
+    rowCounter_ = 0;
     side_.UploadStaged(staged_);
     side_.ShowStatus(QString::fromUtf8(TransferWaitText));
     return {};
@@ -94,13 +95,13 @@ TransferStart GradeTransfer::StartUpload(const QString& enteredCode, const CutNa
 
 TransferStart GradeTransfer::StartDownload()
 {
-    if (SharedState.UploadActive)
+    if (uploadActive_)
         return Refusal(QString::fromUtf8(UploadRunningText));
     side_.DownloadStarted();
     for (int row = 1; row <= TransferRowCount; ++row)
         side_.SetRow(row, {});
-    SharedState.DownloadActive = 1;
-    SharedState.RowCounter = 0;
+    downloadActive_ = true;
+    rowCounter_ = 0;
     // A reply still on its way belongs to a request of the download that
     // was running: it must not land in row 1.
     requestSequence_ = 0;
@@ -113,20 +114,20 @@ void GradeTransfer::UploadStep()
 {
     // The instrument at the line may not be the one the code was typed for:
     // the port may have been closed and another opened since the start.
-    if (enteredAccessCode_ != SharedState.DeviceAccessCode) {
+    if (enteredAccessCode_ != instrument_.AccessCode) {
         StopUpload(QString::fromUtf8(WrongAccessCodeText));
         return;
     }
-    FrameBuffer& frame = SharedState.CommandFrame;
-    const int index = SharedState.RowCounter;
+    FrameBuffer& frame = *line_.Frame;
+    const int index = rowCounter_;
     if (index < 0 || static_cast<std::size_t>(index) >= staged_.size()) {
         BuildGradeEndFrame(frame, static_cast<int>(staged_.size()));
-        SharedState.UploadActive = 0;
-        SharedState.RowCounter = 0;
+        uploadActive_ = false;
+        rowCounter_ = 0;
         staged_.clear();
         // Done once the frame is written: SendResult tells.
         endPending_ = true;
-        const std::uint64_t sequence = line_.Send(frame.data(), CommandFrameLength);
+        const std::uint64_t sequence = line_.Send(std::span(frame).first<CommandFrameLength>(), StatusFrameLength);
         if (endPending_)
             endFrame_ = sequence;
         return;
@@ -136,10 +137,10 @@ void GradeTransfer::UploadStep()
     const double b = Coefficient(row.B);
     const double c = Coefficient(row.C);
     BuildGradeRowFrame(frame, index, a, b, c, TextToCp1251(row.Name));
-    SharedState.RowCounter = index + 1;
+    rowCounter_ = index + 1;
     side_.RowSent(row.Name);
-    const std::uint64_t sequence = line_.Send(frame.data(), GradeRowFrameLength);
-    if (SharedState.UploadActive) // else its write failed at once
+    const std::uint64_t sequence = line_.Send(std::span(frame).first<GradeRowFrameLength>(), StatusFrameLength);
+    if (uploadActive_) // else its write failed at once
         rowFrames_.insert(sequence);
 }
 
@@ -147,34 +148,33 @@ void GradeTransfer::DownloadStep()
 {
     if (requestsForRow_ >= MaxRowRequests) {
         StopDownload(QString::fromUtf8(RowUnansweredText)
-                         .arg(SharedState.RowCounter + 1)
-                         .arg(SharedState.RowCounter));
+                         .arg(rowCounter_ + 1)
+                         .arg(rowCounter_));
         return;
     }
     ++requestsForRow_;
-    BuildRowRequestFrame(SharedState.CommandFrame, SharedState.RowCounter);
+    BuildRowRequestFrame(*line_.Frame, rowCounter_);
     line_.DiscardInput();
-    SharedState.ExpectedReplyLength = GradeReplyLength;
-    requestSequence_ = line_.Send(SharedState.CommandFrame.data(), CommandFrameLength);
+    requestSequence_ = line_.Send(std::span(*line_.Frame).first<CommandFrameLength>(), GradeReplyLength);
 }
 
 void GradeTransfer::HandleGradeReply(std::span<const std::uint8_t, GradeReplyLength> reply, std::uint64_t sequence)
 {
-    if (!SharedState.DownloadActive || requestSequence_ == 0 || sequence != requestSequence_)
+    if (!downloadActive_ || requestSequence_ == 0 || sequence != requestSequence_)
         return;
     requestSequence_ = 0;
     requestsForRow_ = 0;
-    if (SharedState.RowCounter < TransferRowCount)
-        ++SharedState.RowCounter;
+    if (rowCounter_ < TransferRowCount)
+        ++rowCounter_;
     const GradeReply row = ReadGradeReply(reply.data());
     if (row.EndMarker) {
-        SharedState.DownloadActive = 0;
-        SharedState.RowCounter = 0;
+        downloadActive_ = false;
+        rowCounter_ = 0;
         side_.ShowStatus(QString::fromUtf8(DownloadDoneText));
         return;
     }
-    side_.ShowStatus(QString::fromUtf8(DownloadRowText) + QString::number(SharedState.RowCounter));
-    side_.SetRow(SharedState.RowCounter,
+    side_.ShowStatus(QString::fromUtf8(DownloadRowText) + QString::number(rowCounter_));
+    side_.SetRow(rowCounter_,
                  {Cp1251ToText(row.Name1251), CoefficientText(row.A), CoefficientText(row.B), CoefficientText(row.C)});
 }
 
@@ -182,7 +182,7 @@ void GradeTransfer::SendResult(std::uint64_t sequence, bool ok)
 {
     // A frame sent before the port was last closed tells nothing of the
     // transfer, which waits for the port or goes on at the new opening.
-    if (sequence != 0 && sequence <= SharedState.OpeningSequence)
+    if (sequence != 0 && sequence <= line_.OpeningSequence())
         return;
     const bool rowFrame = rowFrames_.erase(sequence) > 0;
     if (ok) {
@@ -194,19 +194,19 @@ void GradeTransfer::SendResult(std::uint64_t sequence, bool ok)
         }
         return;
     }
-    if (SharedState.UploadActive || endPending_)
+    if (uploadActive_ || endPending_)
         StopUpload(QString::fromUtf8(UploadSendFailedText).arg(rowsWritten_).arg(stagedCount_));
-    else if (SharedState.DownloadActive)
-        StopDownload(QString::fromUtf8(DownloadSendFailedText).arg(SharedState.RowCounter));
+    else if (downloadActive_)
+        StopDownload(QString::fromUtf8(DownloadSendFailedText).arg(rowCounter_));
 }
 
 bool GradeTransfer::Cancel()
 {
-    if (SharedState.DownloadActive) {
-        StopDownload(QString::fromUtf8(DownloadCancelledText).arg(SharedState.RowCounter));
+    if (downloadActive_) {
+        StopDownload(QString::fromUtf8(DownloadCancelledText).arg(rowCounter_));
         return true;
     }
-    if (SharedState.UploadActive) {
+    if (uploadActive_) {
         StopUpload(QString::fromUtf8(UploadCancelledText).arg(rowsWritten_).arg(stagedCount_));
         return true;
     }
@@ -215,8 +215,8 @@ bool GradeTransfer::Cancel()
 
 void GradeTransfer::StopDownload(const QString& text)
 {
-    SharedState.DownloadActive = 0;
-    SharedState.RowCounter = 0;
+    downloadActive_ = false;
+    rowCounter_ = 0;
     requestSequence_ = 0;
     requestsForRow_ = 0;
     side_.ShowStatus(text);
@@ -225,8 +225,8 @@ void GradeTransfer::StopDownload(const QString& text)
 
 void GradeTransfer::StopUpload(const QString& text)
 {
-    SharedState.UploadActive = 0;
-    SharedState.RowCounter = 0;
+    uploadActive_ = false;
+    rowCounter_ = 0;
     staged_.clear();
     rowFrames_.clear();
     endPending_ = false;

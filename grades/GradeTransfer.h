@@ -8,13 +8,13 @@
 // asks for the row at RowCounter and each grade reply fills one row, until a
 // reply carries the end marker. Row 32 is never sent, emptied or filled.
 //
-// State lives in SharedState (UploadActive, DownloadActive, RowCounter,
-// CommandFrame, ExpectedReplyLength) and in the staged rows kept here, apart
-// from any list the file operations use, so an upload sends exactly the rows
-// it started with. One transfer runs at a time. User-interface thread only.
+// The staged rows are kept here, apart from any list the file operations
+// use, so an upload sends exactly the rows it started with. One transfer runs
+// at a time. User-interface thread only.
 #include "grades/GradeRecord.h"
 #include "grades/UploadCheck.h"
-#include "state/FrameConstants.h"
+#include "protocol/FrameConstants.h"
+#include "protocol/InstrumentStatus.h"
 
 #include <QString>
 
@@ -66,14 +66,18 @@ public:
     virtual void TransferCut(const QString& /*text*/) {}
 };
 
-// How frames reach the line; the real port unless a caller supplies its own.
+// How frames reach the line.
 struct TransferLine {
-    std::function<void()> DiscardInput;                    // unread input is dropped
-    // A frame leaves; returns its number, which its reply and its send
-    // result carry.
-    std::function<std::uint64_t(const std::uint8_t*, int)> Send;
+    std::function<void()> DiscardInput; // unread input is dropped
+    // A frame leaves, whose answer is `expectedReply` bytes; returns its
+    // number, which its reply and its send result carry.
+    std::function<std::uint64_t(std::span<const std::uint8_t> frame, std::uint32_t expectedReply)> Send;
+    // Frames numbered up to this were sent before the port was last opened.
+    std::function<std::uint64_t()> OpeningSequence;
+    // Where the frames are built, shared with the staged commands: what a
+    // frame does not write keeps what the one before left there.
+    FrameBuffer* Frame = nullptr;
 };
-TransferLine PortTransferLine(); // PurgeComm on SharedState.PortHandle and SendFrame
 
 struct TransferStart {
     enum Outcome {
@@ -88,7 +92,9 @@ struct TransferStart {
 
 class GradeTransfer {
 public:
-    explicit GradeTransfer(GradeTransferSide& side, TransferLine line = PortTransferLine());
+    // `instrument` tells the access code the instrument reports; it outlives
+    // the transfer.
+    GradeTransfer(GradeTransferSide& side, TransferLine line, const InstrumentStatus& instrument);
 
     // The upload click. enteredCode is the typed access code; a text that is
     // not an integer counts as 0. Refused while a download runs, when no
@@ -111,6 +117,14 @@ public:
     // when a row has been asked for MaxRowRequests times without an answer.
     void UploadStep();
     void DownloadStep();
+    // The step of the transfer that runs.
+    void Step();
+    bool Uploading() const { return uploadActive_; }
+    bool Downloading() const { return downloadActive_; }
+    bool Running() const { return uploadActive_ || downloadActive_; }
+    // The row an upload sends next (counted from 0), or the rows a download
+    // has filled.
+    int RowCounter() const { return rowCounter_; }
 
     // A grade reply to the frame numbered `sequence`. Taken only as the
     // answer to this download's latest row request, once.
@@ -134,6 +148,10 @@ private:
 
     GradeTransferSide& side_;
     TransferLine line_;
+    const InstrumentStatus& instrument_;
+    bool uploadActive_ = false;
+    bool downloadActive_ = false;
+    int rowCounter_ = 0;
     std::vector<GradeRecord> staged_;
     // The access code typed for the upload, checked at every row.
     std::int32_t enteredAccessCode_ = 0;

@@ -3,7 +3,7 @@
 #include "platform/Cp1251.h"
 #include "platform/NumberText.h"
 #include "protocol/ValueRanges.h"
-#include "state/FrameConstants.h"
+#include "protocol/FrameConstants.h"
 
 #include <QStringList>
 

@@ -1,14 +1,13 @@
 #include "link/PortReturnWatch.h"
 
-#include "link/PortControl.h"
 #include "link/PortPresence.h"
-#include "state/SharedState.h"
+#include "link/SerialLink.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 
-PortReturnWatch::PortReturnWatch(std::function<void()> reopened, QObject* parent)
-    : QObject(parent), reopened_(std::move(reopened))
+PortReturnWatch::PortReturnWatch(SerialLink& link, std::function<void()> reopened, QObject* parent)
+    : QObject(parent), link_(link), reopened_(std::move(reopened))
 {
     retry_.setInterval(RetryInterval);
     connect(&retry_, &QTimer::timeout, this, &PortReturnWatch::Check);
@@ -44,7 +43,7 @@ void PortReturnWatch::PortGone()
 
 void PortReturnWatch::Check()
 {
-    if (!PortKnownGone(SharedState.PortHandle)) {
+    if (!link_.KnownGone()) {
         EndWaiting();
         return;
     }
@@ -52,9 +51,9 @@ void PortReturnWatch::Check()
         return;
     // The old handle only reports the vanished device: it goes first, and
     // with it the workers that served it.
-    ClosePort();
-    OpenPort(portName_);
-    if (!SharedState.PortOpenOk) {
+    link_.Close();
+    link_.Open(portName_);
+    if (!link_.OpenOk()) {
         // Back but not usable yet (its permissions may come a moment later).
         retry_.start();
         return;

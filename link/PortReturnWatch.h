@@ -12,13 +12,15 @@
 #include <memory>
 
 class QFileSystemWatcher;
+class SerialLink;
 
 class PortReturnWatch : public QObject {
 public:
     static constexpr int RetryInterval = 1000; // ms
 
     // `reopened` runs on this thread after the port has been opened again.
-    explicit PortReturnWatch(std::function<void()> reopened, QObject* parent = nullptr);
+    // `link` outlives the watch.
+    PortReturnWatch(SerialLink& link, std::function<void()> reopened, QObject* parent = nullptr);
     ~PortReturnWatch() override;
 
     // The user opened this port: from now on it is reopened when it returns.
@@ -34,6 +36,7 @@ private:
     void Check();
     void EndWaiting();
 
+    SerialLink& link_;
     QString portName_;
     std::unique_ptr<QFileSystemWatcher> folderWatch_;
     QTimer retry_;

@@ -1,10 +1,8 @@
 #include "link/ReadThread.h"
 
 #include "link/EventHandle.h"
-#include "link/HandOverRoutines.h"
 #include "link/PortPresence.h"
 #include "platform/WinSerial.h"
-#include "state/SharedState.h"
 
 #include <algorithm>
 #include <optional>
@@ -28,7 +26,7 @@ void ReadThread::HandOver(ReceivedReply reply)
 {
     // The reply goes with its own copy, so the worker waits for the next one
     // at once rather than for the decoder.
-    Queue([reply = std::move(reply)] { HandReplyOver(reply); });
+    Queue([handOver = handOver_, reply = std::move(reply)] { handOver(reply); });
 }
 
 void ReadThread::Execute()

@@ -8,14 +8,18 @@
 #include "platform/Thread.h"
 #include "platform/WinTypes.h"
 
+#include <functional>
 #include <memory>
+
+// Runs on the user-interface thread with each reply taken off the line.
+using ReplyHandOver = std::function<void(const ReceivedReply& reply)>;
 
 class ReadThread : public TThread {
 public:
     // The worker keeps the handle of the port it was started for: after a
     // quick close and reopen it never reaches the new port.
-    ReadThread(HANDLE port, std::shared_ptr<ReplyWindow> replies)
-        : port_(port), replies_(std::move(replies)) {}
+    ReadThread(HANDLE port, std::shared_ptr<ReplyWindow> replies, ReplyHandOver handOver)
+        : port_(port), replies_(std::move(replies)), handOver_(std::move(handOver)) {}
 
 protected:
     void Execute() override;
@@ -29,4 +33,5 @@ private:
 
     HANDLE port_;
     std::shared_ptr<ReplyWindow> replies_;
+    ReplyHandOver handOver_;
 };

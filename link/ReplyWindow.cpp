@@ -1,6 +1,6 @@
 #include "link/ReplyWindow.h"
 
-#include "state/FrameConstants.h"
+#include "protocol/FrameConstants.h"
 
 void ReplyWindow::FrameLeaves(std::uint64_t sequence, std::uint32_t expected,
                               const std::function<DWORD()>& queuedInput, const std::function<void()>& dropInput)

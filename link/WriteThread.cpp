@@ -1,9 +1,7 @@
 #include "link/WriteThread.h"
 
 #include "link/EventHandle.h"
-#include "link/HandOverRoutines.h"
 #include "platform/WinSerial.h"
-#include "state/SharedState.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -86,9 +84,10 @@ private:
 
 } // namespace
 
-WriteThread::WriteThread(HANDLE port, std::span<const std::uint8_t> bytes, FrameAnswer answer)
+WriteThread::WriteThread(HANDLE port, std::span<const std::uint8_t> bytes, FrameAnswer answer,
+                         SendResultHandOver handOver)
     : port_(port), length_(static_cast<DWORD>(std::min<std::size_t>(bytes.size(), TxBufferSize))),
-      answer_(std::move(answer)), turn_(WriteOrder::Instance().NextTurn())
+      answer_(std::move(answer)), handOver_(std::move(handOver)), turn_(WriteOrder::Instance().NextTurn())
 {
     std::copy_n(bytes.begin(), length_, bytes_.begin());
 }
@@ -126,10 +125,6 @@ void WriteThread::Execute()
     const bool ok = started && WaitForSingleObject(overlapped.hEvent, INFINITE) == WAIT_OBJECT_0
                     && GetOverlappedResult(port_, &overlapped, &written, 1);
     // Nothing of the worker is needed to show the result: it ends at once.
-    Queue([ok, sequence = answer_.Sequence] {
-        SharedState.TxOk = ok ? 1 : 0;
-        SharedState.TxSequence = sequence;
-        if (LinkHandOvers.ShowSendResult) // else the window has gone meanwhile
-            LinkHandOvers.ShowSendResult();
-    });
+    if (handOver_)
+        Queue([handOver = handOver_, ok, sequence = answer_.Sequence] { handOver(sequence, ok); });
 }

@@ -6,13 +6,14 @@
 // starts its write only once the worker created before it has started its own,
 // and no sooner than FrameSpacing after it, however late the earlier one was.
 #include "link/ReplyWindow.h"
-#include "state/FrameConstants.h"
+#include "protocol/FrameConstants.h"
 #include "platform/Thread.h"
 #include "platform/WinTypes.h"
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -23,6 +24,10 @@ struct FrameAnswer {
     std::uint32_t Expected = 0; // bytes of the answer; 0 for none
 };
 
+// Runs on the user-interface thread once the write has ended: the frame's
+// number (0 for a frame without answer) and whether it was written whole.
+using SendResultHandOver = std::function<void(std::uint64_t sequence, bool ok)>;
+
 class WriteThread : public TThread {
 public:
     // The exchange's 250 ms: the instrument has a frame's whole time to answer.
@@ -30,7 +35,8 @@ public:
 
     // User-interface thread only. A frame without `answer` (the raw send)
     // starts no reply window: what comes back counts for the frame before.
-    WriteThread(HANDLE port, std::span<const std::uint8_t> bytes, FrameAnswer answer = {});
+    WriteThread(HANDLE port, std::span<const std::uint8_t> bytes, FrameAnswer answer = {},
+                SendResultHandOver handOver = {});
     // A worker whose body never ran still gives up its turn.
     ~WriteThread() override;
 
@@ -42,6 +48,7 @@ private:
     std::array<std::uint8_t, TxBufferSize> bytes_{};
     DWORD length_;
     FrameAnswer answer_;
+    SendResultHandOver handOver_;
     std::uint64_t turn_; // place in the order of writes
     bool ran_ = false;
 };

@@ -1,6 +1,5 @@
 #include "protocol/Frames.h"
 
-#include "state/SharedState.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,12 +37,6 @@ void WriteCommandFrame(FrameBuffer& frame, std::uint8_t code, const CommandSlots
         std::copy(triple.begin(), triple.end(), frame.begin() + 1 + 3 * slot);
     }
     frame[0] = code;
-}
-
-void StageCommand(std::uint8_t code, const CommandSlots& slotValues)
-{
-    WriteCommandFrame(SharedState.CommandFrame, code, slotValues);
-    SharedState.CommandPending = 1;
 }
 
 void BuildGradeRowFrame(FrameBuffer& frame, int rowIndex, double a, double b, double c,

@@ -6,7 +6,7 @@
 //
 // The builders are pure functions over a frame buffer; what a builder does not
 // write keeps the bytes the previous frame left there.
-#include "state/FrameConstants.h"
+#include "protocol/FrameConstants.h"
 
 #include <array>
 #include <cstdint>
@@ -31,8 +31,6 @@ double ScaleRaw(double value);               // v
 
 // Writes the eleven slot triples, then the code; bytes 34..42 stay as they were.
 void WriteCommandFrame(FrameBuffer& frame, std::uint8_t code, const CommandSlots& slotValues);
-// Fills SharedState.CommandFrame and marks it for the next work tick.
-void StageCommand(std::uint8_t code, const CommandSlots& slotValues);
 
 // Bytes 0..40: code, row index, A, B, C in the coefficient scaling, fifteen
 // name pairs from the code page 1251 name.

@@ -1,7 +1,6 @@
 #include "service/ModemLines.h"
 
 #include "platform/WinSerial.h"
-#include "state/SharedState.h"
 
 DWORD DtrFunction(bool ticked)
 {
@@ -13,12 +12,12 @@ DWORD RtsFunction(bool ticked)
     return ticked ? SETRTS : CLRRTS;
 }
 
-void SwitchDtr(bool ticked)
+void SwitchDtr(const SerialLink& link, bool ticked)
 {
-    EscapeCommFunction(SharedState.PortHandle, DtrFunction(ticked));
+    EscapeCommFunction(link.Handle(), DtrFunction(ticked));
 }
 
-void SwitchRts(bool ticked)
+void SwitchRts(const SerialLink& link, bool ticked)
 {
-    EscapeCommFunction(SharedState.PortHandle, RtsFunction(ticked));
+    EscapeCommFunction(link.Handle(), RtsFunction(ticked));
 }

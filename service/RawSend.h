@@ -1,9 +1,10 @@
 #pragma once
 // The raw send of the raw-transfer panel: a typed text goes on the line as
 // code page 1251 bytes, outside the exchange. It takes the length of the
-// last frame SendFrame sent (34, or 43 after a grade row): the text padded
+// last frame the link sent (34, or 43 after a grade row): the text padded
 // with zero bytes to that length, or its first that many bytes.
-#include "state/FrameConstants.h"
+#include "link/SerialLink.h"
+#include "protocol/FrameConstants.h"
 
 #include <QString>
 
@@ -17,8 +18,7 @@ constexpr int RawTextMaxLength = TxBufferSize - 1; // and its closing zero byte
 // the code page lacks goes as '?'.
 void FillRawSendBuffer(std::array<std::uint8_t, TxBufferSize>& buffer, const QString& text);
 
-// User-interface thread only. Fills TxBuffer, drops the port's unsent output
-// (not its unread input) and starts a send worker on its own copy of the
-// first TxLength bytes; TxLength and ExpectedReplyLength stay as they were.
-// The outcome shows in ShowSendResult like that of any send.
-void SendRawText(const QString& text);
+// User-interface thread only. Sends the filled buffer as the link's raw
+// send: as many bytes as the frame sent last had. The outcome comes back like
+// that of any send.
+void SendRawText(SerialLink& link, const QString& text);

@@ -51,8 +51,8 @@ protected:
 
     QLineEdit* Input(int tag) const
     {
-        QLineEdit* const inputs[] = {form.edCoeffAIn, form.edCoeffBIn, form.edCoeffCIn,
-                                     form.edKtIn,     form.edWmaxIn,   form.edVbIn};
+        QLineEdit* const inputs[] = {form.coefAInput, form.coefBInput, form.coefCInput,
+                                     form.ktInput,     form.wmaxInput,   form.ubInput};
         return inputs[tag];
     }
 
@@ -96,24 +96,24 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Commands, TypingTakesDigitsAndSignsTurnsCommasIntoPointsAndDropsTheRest)
 {
-    form.edCoeffAIn->clear();
-    form.edCoeffAIn->setFocus();
+    form.coefAInput->clear();
+    form.coefAInput->setFocus();
     Type(QStringLiteral("-1,5a ьZ+\b"));
-    EXPECT_EQ(form.edCoeffAIn->text(), QStringLiteral("-1.5"));
+    EXPECT_EQ(form.coefAInput->text(), QStringLiteral("-1.5"));
 
     QApplication::clipboard()->setText(QStringLiteral("abc"));
     PressKey(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(form.edCoeffAIn->text(), QStringLiteral("-1.5")) << "no paste by shortcut";
-    form.edCoeffAIn->selectAll();
+    EXPECT_EQ(form.coefAInput->text(), QStringLiteral("-1.5")) << "no paste by shortcut";
+    form.coefAInput->selectAll();
     PressKey(Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(form.edCoeffAIn->text(), QStringLiteral("-1.5")) << "no cut by shortcut";
+    EXPECT_EQ(form.coefAInput->text(), QStringLiteral("-1.5")) << "no cut by shortcut";
     EXPECT_EQ(SharedState.InputValid[0], 1);
 }
 
 TEST_F(Commands, AtStartBothWritesAreRefused)
 {
-    form.btInpAll->click();
-    form.btInpA->click();
+    form.writeAllButton->click();
+    form.writeCoefAButton->click();
     EXPECT_EQ(warnings, QStringList({QStringLiteral("Ошибка ввода значения !"),
                                      QStringLiteral("Ошибка ввода значения А!")}));
     EXPECT_EQ(SharedState.CommandPending, 0);
@@ -123,14 +123,14 @@ TEST_F(Commands, SetupFillsTheDefaultsInBlackAndSetAllStagesThem)
 {
     for (int tag = 0; tag < CalibrationInputCount; ++tag)
         Input(tag)->setText(QStringLiteral("?"));
-    form.btSetup->click();
+    form.calibrationDefaultsButton->click();
     const QStringList defaults{QStringLiteral("1.0"), QStringLiteral("0.42"), QStringLiteral("0.5"),
                                QStringLiteral("0.0"), QStringLiteral("2.0"),  QStringLiteral("6.8")};
     for (int tag = 0; tag < CalibrationInputCount; ++tag) {
         EXPECT_EQ(Input(tag)->text(), defaults[tag]);
         EXPECT_EQ(TextColour(Input(tag)), QColor(Qt::black));
     }
-    form.btInpAll->click();
+    form.writeAllButton->click();
     EXPECT_TRUE(warnings.isEmpty());
     EXPECT_EQ(SharedState.CommandPending, 1);
     EXPECT_EQ(StagedFrame(), commandbytes::SetupDefaultsSetAll);
@@ -138,13 +138,13 @@ TEST_F(Commands, SetupFillsTheDefaultsInBlackAndSetAllStagesThem)
 
 TEST_F(Commands, OnlyAHasToBeValidForSetA)
 {
-    form.btSetup->click();
-    form.edCoeffBIn->setText(QStringLiteral("-"));
-    form.btInpAll->click();
+    form.calibrationDefaultsButton->click();
+    form.coefBInput->setText(QStringLiteral("-"));
+    form.writeAllButton->click();
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Ошибка ввода значения !")});
     EXPECT_EQ(SharedState.CommandPending, 0);
 
-    form.btInpA->click();
+    form.writeCoefAButton->click();
     EXPECT_EQ(warnings.size(), 1);
     EXPECT_EQ(SharedState.CommandPending, 1);
     EXPECT_EQ(SharedState.CommandFrame[0], CmdSetA);
@@ -162,27 +162,27 @@ TEST_F(Commands, CopyButtonsTakeTheIndicatedValues)
     state.K = 777;
     const sim::StatusFrame frame = sim::BuildStatusFrame(state);
     std::copy(frame.begin(), frame.end(), SharedState.RxBuffer.begin());
-    form.DecodeStatusFrame();
+    form.showStatusFrame();
 
-    form.btCopy->click();
-    EXPECT_EQ(form.edCoeffAIn->text(), QStringLiteral("0.95"));
-    EXPECT_EQ(form.edVbIn->text(), form.edVb->text());
+    form.copyCalibrationButton->click();
+    EXPECT_EQ(form.coefAInput->text(), QStringLiteral("0.95"));
+    EXPECT_EQ(form.ubInput->text(), form.ubIndicator->text());
     EXPECT_EQ(SharedState.InputValid, (std::array<std::uint8_t, CalibrationInputCount>{1, 1, 1, 1, 1, 1}));
 
-    form.btCopyZ->click();
-    EXPECT_EQ(form.edDtIn->text(), QStringLiteral("0.5"));
-    EXPECT_EQ(form.edU1_ZIn->text(), form.edU1_Z->text());
-    EXPECT_EQ(form.edU2_ZIn->text(), form.edU2_Z->text());
+    form.copyZeroButton->click();
+    EXPECT_EQ(form.dtInput->text(), QStringLiteral("0.5"));
+    EXPECT_EQ(form.u1ZeroInput->text(), form.u1ZeroIndicator->text());
+    EXPECT_EQ(form.u2ZeroInput->text(), form.u2ZeroIndicator->text());
 
-    form.Button4->click();
-    EXPECT_EQ(QStringList({form.edS->text(), form.edM->text(), form.edY->text(), form.edC->text()}),
+    form.copyIdentButton->click();
+    EXPECT_EQ(QStringList({form.serialNumberInput->text(), form.monthInput->text(), form.yearInput->text(), form.newAccessCodeInput->text()}),
               QStringList({QStringLiteral("4711"), QStringLiteral("12"), QStringLiteral("2024"), QStringLiteral("777")}));
 }
 
 struct UnparsedCase {
     const char* Name;
-    QPushButton* TForm1::*Button;
-    QLineEdit* TForm1::*Field;
+    QPushButton* MainWindow::*Button;
+    QLineEdit* MainWindow::*Field;
     const char* Text;
 };
 
@@ -192,9 +192,9 @@ class UnparsedInputs : public Commands, public ::testing::WithParamInterface<Unp
 
 TEST_P(UnparsedInputs, ShowTheErrorNamingTheTextAndLeaveTheStagedCommand)
 {
-    form.btTabClear->click();
+    form.clearInstrumentTableButton->click();
     const Bytes staged = StagedFrame();
-    for (QLineEdit* field : {form.edS, form.edM, form.edY, form.edC})
+    for (QLineEdit* field : {form.serialNumberInput, form.monthInput, form.yearInput, form.newAccessCodeInput})
         field->setText(QStringLiteral("1"));
     (form.*GetParam().Field)->setText(QString::fromUtf8(GetParam().Text));
 
@@ -208,19 +208,19 @@ TEST_P(UnparsedInputs, ShowTheErrorNamingTheTextAndLeaveTheStagedCommand)
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, UnparsedInputs,
-    ::testing::Values(UnparsedCase{"LettersInU1Zero", &TForm1::btZInp, &TForm1::edU1_ZIn, "12ab"},
-                      UnparsedCase{"EmptyDt", &TForm1::btZInp, &TForm1::edDtIn, ""},
-                      UnparsedCase{"CommaInU2Zero", &TForm1::btZInp, &TForm1::edU2_ZIn, "1,5"},
-                      UnparsedCase{"PlaceholderSerialNumber", &TForm1::Button5, &TForm1::edS, "---"},
-                      UnparsedCase{"LettersInYear", &TForm1::Button5, &TForm1::edY, "год"}),
+    ::testing::Values(UnparsedCase{"LettersInU1Zero", &MainWindow::writeZeroButton, &MainWindow::u1ZeroInput, "12ab"},
+                      UnparsedCase{"EmptyDt", &MainWindow::writeZeroButton, &MainWindow::dtInput, ""},
+                      UnparsedCase{"CommaInU2Zero", &MainWindow::writeZeroButton, &MainWindow::u2ZeroInput, "1,5"},
+                      UnparsedCase{"PlaceholderSerialNumber", &MainWindow::writeIdentButton, &MainWindow::serialNumberInput, "---"},
+                      UnparsedCase{"LettersInYear", &MainWindow::writeIdentButton, &MainWindow::yearInput, "год"}),
     [](const ::testing::TestParamInfo<UnparsedCase>& info) { return std::string(info.param.Name); });
 
 // Every write checks each value against what the instrument can hold: the
 // encoder would clamp it, and the instrument would work with another value.
 struct RangeCase {
     const char* Name;
-    QPushButton* TForm1::*Button;
-    QLineEdit* TForm1::*Field;
+    QPushButton* MainWindow::*Button;
+    QLineEdit* MainWindow::*Field;
     const char* Text;
     const char* Refusal; // empty when the value is staged
 };
@@ -231,10 +231,10 @@ class ValueRanges : public Commands, public ::testing::WithParamInterface<RangeC
 
 TEST_P(ValueRanges, AreCheckedBeforeAnythingIsStaged)
 {
-    form.btSetup->click();
-    const std::pair<QLineEdit*, const char*> fits[] = {{form.edDtIn, "0.0"}, {form.edU1_ZIn, "0"}, {form.edU2_ZIn, "0"},
-                                                       {form.edS, "4711"},   {form.edM, "6"},      {form.edY, "2024"},
-                                                       {form.edC, "1234"}};
+    form.calibrationDefaultsButton->click();
+    const std::pair<QLineEdit*, const char*> fits[] = {{form.dtInput, "0.0"}, {form.u1ZeroInput, "0"}, {form.u2ZeroInput, "0"},
+                                                       {form.serialNumberInput, "4711"},   {form.monthInput, "6"},      {form.yearInput, "2024"},
+                                                       {form.newAccessCodeInput, "1234"}};
     for (const auto& [field, text] : fits)
         field->setText(QString::fromUtf8(text));
     (form.*GetParam().Field)->setText(QString::fromUtf8(GetParam().Text));
@@ -254,47 +254,47 @@ TEST_P(ValueRanges, AreCheckedBeforeAnythingIsStaged)
 INSTANTIATE_TEST_SUITE_P(
     BothSidesOfEachBound, ValueRanges,
     ::testing::Values(
-        RangeCase{"ALowest", &TForm1::btInpAll, &TForm1::edCoeffAIn, "-10", ""},
-        RangeCase{"ABelow", &TForm1::btInpAll, &TForm1::edCoeffAIn, "-10.001",
+        RangeCase{"ALowest", &MainWindow::writeAllButton, &MainWindow::coefAInput, "-10", ""},
+        RangeCase{"ABelow", &MainWindow::writeAllButton, &MainWindow::coefAInput, "-10.001",
                   "A = -10.001: прибор принимает значения от -10.000 до 20.000."},
-        RangeCase{"CHighest", &TForm1::btInpAll, &TForm1::edCoeffCIn, "20", ""},
-        RangeCase{"CAbove", &TForm1::btInpAll, &TForm1::edCoeffCIn, "20.001",
+        RangeCase{"CHighest", &MainWindow::writeAllButton, &MainWindow::coefCInput, "20", ""},
+        RangeCase{"CAbove", &MainWindow::writeAllButton, &MainWindow::coefCInput, "20.001",
                   "C = 20.001: прибор принимает значения от -10.000 до 20.000."},
-        RangeCase{"KtAbove", &TForm1::btInpAll, &TForm1::edKtIn, "25", "Kt = 25: прибор принимает значения от -10.000 до 20.000."},
-        RangeCase{"WmaxBelow", &TForm1::btInpAll, &TForm1::edWmaxIn, "-0.001",
+        RangeCase{"KtAbove", &MainWindow::writeAllButton, &MainWindow::ktInput, "25", "Kt = 25: прибор принимает значения от -10.000 до 20.000."},
+        RangeCase{"WmaxBelow", &MainWindow::writeAllButton, &MainWindow::wmaxInput, "-0.001",
                   "Wmax = -0.001: прибор принимает значения от 0.000 до 30.000."},
-        RangeCase{"UbHighest", &TForm1::btInpAll, &TForm1::edVbIn, "30", ""},
-        RangeCase{"UbAbove", &TForm1::btInpAll, &TForm1::edVbIn, "30.5", "Ub = 30.5: прибор принимает значения от 0.000 до 30.000."},
-        RangeCase{"AAloneAbove", &TForm1::btInpA, &TForm1::edCoeffAIn, "1e2",
+        RangeCase{"UbHighest", &MainWindow::writeAllButton, &MainWindow::ubInput, "30", ""},
+        RangeCase{"UbAbove", &MainWindow::writeAllButton, &MainWindow::ubInput, "30.5", "Ub = 30.5: прибор принимает значения от 0.000 до 30.000."},
+        RangeCase{"AAloneAbove", &MainWindow::writeCoefAButton, &MainWindow::coefAInput, "1e2",
                   "A = 1e2: прибор принимает значения от -10.000 до 20.000."},
-        RangeCase{"AAloneLowest", &TForm1::btInpA, &TForm1::edCoeffAIn, "-10.000", ""},
-        RangeCase{"DtLowest", &TForm1::btZInp, &TForm1::edDtIn, "-50", ""},
-        RangeCase{"DtBelow", &TForm1::btZInp, &TForm1::edDtIn, "-50.1", "Dt = -50.1: прибор принимает значения от -50.0 до 2950.0."},
-        RangeCase{"DtHighest", &TForm1::btZInp, &TForm1::edDtIn, "2950", ""},
-        RangeCase{"DtAbove", &TForm1::btZInp, &TForm1::edDtIn, "2950.1",
+        RangeCase{"AAloneLowest", &MainWindow::writeCoefAButton, &MainWindow::coefAInput, "-10.000", ""},
+        RangeCase{"DtLowest", &MainWindow::writeZeroButton, &MainWindow::dtInput, "-50", ""},
+        RangeCase{"DtBelow", &MainWindow::writeZeroButton, &MainWindow::dtInput, "-50.1", "Dt = -50.1: прибор принимает значения от -50.0 до 2950.0."},
+        RangeCase{"DtHighest", &MainWindow::writeZeroButton, &MainWindow::dtInput, "2950", ""},
+        RangeCase{"DtAbove", &MainWindow::writeZeroButton, &MainWindow::dtInput, "2950.1",
                   "Dt = 2950.1: прибор принимает значения от -50.0 до 2950.0."},
-        RangeCase{"U1ZeroNegative", &TForm1::btZInp, &TForm1::edU1_ZIn, "-1", "U1_Z = -1: прибор принимает значения от 0 до 30000."},
-        RangeCase{"U2ZeroHighest", &TForm1::btZInp, &TForm1::edU2_ZIn, "30000", ""},
-        RangeCase{"U2ZeroAbove", &TForm1::btZInp, &TForm1::edU2_ZIn, "30001", "U2_Z = 30001: прибор принимает значения от 0 до 30000."},
-        RangeCase{"MonthZero", &TForm1::Button5, &TForm1::edM, "0", "Месяц = 0: прибор принимает значения от 1 до 12."},
-        RangeCase{"MonthFirst", &TForm1::Button5, &TForm1::edM, "1", ""},
-        RangeCase{"MonthLast", &TForm1::Button5, &TForm1::edM, "12", ""},
-        RangeCase{"MonthThirteen", &TForm1::Button5, &TForm1::edM, "13", "Месяц = 13: прибор принимает значения от 1 до 12."},
-        RangeCase{"CodeHighest", &TForm1::Button5, &TForm1::edC, "30000", ""},
-        RangeCase{"CodeAbove", &TForm1::Button5, &TForm1::edC, "30001",
+        RangeCase{"U1ZeroNegative", &MainWindow::writeZeroButton, &MainWindow::u1ZeroInput, "-1", "U1_Z = -1: прибор принимает значения от 0 до 30000."},
+        RangeCase{"U2ZeroHighest", &MainWindow::writeZeroButton, &MainWindow::u2ZeroInput, "30000", ""},
+        RangeCase{"U2ZeroAbove", &MainWindow::writeZeroButton, &MainWindow::u2ZeroInput, "30001", "U2_Z = 30001: прибор принимает значения от 0 до 30000."},
+        RangeCase{"MonthZero", &MainWindow::writeIdentButton, &MainWindow::monthInput, "0", "Месяц = 0: прибор принимает значения от 1 до 12."},
+        RangeCase{"MonthFirst", &MainWindow::writeIdentButton, &MainWindow::monthInput, "1", ""},
+        RangeCase{"MonthLast", &MainWindow::writeIdentButton, &MainWindow::monthInput, "12", ""},
+        RangeCase{"MonthThirteen", &MainWindow::writeIdentButton, &MainWindow::monthInput, "13", "Месяц = 13: прибор принимает значения от 1 до 12."},
+        RangeCase{"CodeHighest", &MainWindow::writeIdentButton, &MainWindow::newAccessCodeInput, "30000", ""},
+        RangeCase{"CodeAbove", &MainWindow::writeIdentButton, &MainWindow::newAccessCodeInput, "30001",
                   "Код доступа = 30001: прибор принимает значения от 0 до 30000."},
-        RangeCase{"SerialNegative", &TForm1::Button5, &TForm1::edS, "-1", "Сер. № = -1: прибор принимает значения от 0 до 30000."},
-        RangeCase{"YearAbove", &TForm1::Button5, &TForm1::edY, "65535", "Год = 65535: прибор принимает значения от 0 до 30000."}),
+        RangeCase{"SerialNegative", &MainWindow::writeIdentButton, &MainWindow::serialNumberInput, "-1", "Сер. № = -1: прибор принимает значения от 0 до 30000."},
+        RangeCase{"YearAbove", &MainWindow::writeIdentButton, &MainWindow::yearInput, "65535", "Год = 65535: прибор принимает значения от 0 до 30000."}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(Commands, IdentificationStagesItsFourValuesRaw)
 {
     const QString values[] = {QStringLiteral("4711"), QStringLiteral("12"), QStringLiteral("2024.9"),
                               QStringLiteral("1234")};
-    QLineEdit* const fields[] = {form.edS, form.edM, form.edY, form.edC};
+    QLineEdit* const fields[] = {form.serialNumberInput, form.monthInput, form.yearInput, form.newAccessCodeInput};
     for (int i = 0; i < 4; ++i)
         fields[i]->setText(values[i]);
-    form.Button5->click();
+    form.writeIdentButton->click();
     EXPECT_EQ(StagedFrame(), Bytes({0x84, 0x00, 0x67, 0x12, 0x00, 0x0C, 0x00, 0x01, 0x68, 0x07, 0x01, 0x52, 0x04,
                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
@@ -302,21 +302,21 @@ TEST_F(Commands, IdentificationStagesItsFourValuesRaw)
 
 TEST_F(Commands, ClearingTheTableAsksNothingInTheMainWindow)
 {
-    form.btTabClear->click();
+    form.clearInstrumentTableButton->click();
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(StagedFrame(), commandbytes::ClearTable);
 }
 
 TEST_F(Commands, ClearingTheTableFromTheServiceWindowNeedsAYes)
 {
-    form.OpenServiceWindow();
+    form.openServiceWindow();
     answer = false;
-    form.btTabClear->click();
+    form.clearInstrumentTableButton->click();
     EXPECT_EQ(questions.size(), 1);
     EXPECT_EQ(SharedState.CommandPending, 0);
 
     answer = true;
-    form.btTabClear->click();
+    form.clearInstrumentTableButton->click();
     EXPECT_EQ(questions.size(), 2);
     EXPECT_EQ(SharedState.CommandPending, 1);
     EXPECT_EQ(SharedState.CommandFrame[0], CmdClearTable);
@@ -328,18 +328,18 @@ TEST_F(Commands, FileOutputSwitchOnlyTogglesItsLabelsAndTheSecondPanel)
     ASSERT_TRUE(folder.isValid());
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
-    form.OpenServiceWindow();
+    form.openServiceWindow();
 
-    form.CheckBox3->click();
-    EXPECT_TRUE(form.Label5->isEnabled());
-    EXPECT_TRUE(form.Label6->isEnabled());
-    EXPECT_EQ(form.StatusBar1->panelText(1), QStringLiteral("Вывод в файл!"));
-    form.CheckBox3->click();
-    EXPECT_FALSE(form.Label5->isEnabled());
-    EXPECT_FALSE(form.Label6->isEnabled());
-    EXPECT_EQ(form.StatusBar1->panelText(1), QString());
-    EXPECT_EQ(form.StatusBar1->panelText(0), QString());
-    EXPECT_EQ(form.StatusBar1->panelText(2), QString());
+    form.fileOutputBox->click();
+    EXPECT_TRUE(form.fileNameCaption->isEnabled());
+    EXPECT_TRUE(form.fileNameLabel->isEnabled());
+    EXPECT_EQ(form.statusBar->panelText(1), QStringLiteral("Вывод в файл!"));
+    form.fileOutputBox->click();
+    EXPECT_FALSE(form.fileNameCaption->isEnabled());
+    EXPECT_FALSE(form.fileNameLabel->isEnabled());
+    EXPECT_EQ(form.statusBar->panelText(1), QString());
+    EXPECT_EQ(form.statusBar->panelText(0), QString());
+    EXPECT_EQ(form.statusBar->panelText(2), QString());
 
     QDir::setCurrent(previous);
     EXPECT_TRUE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty())
@@ -348,17 +348,17 @@ TEST_F(Commands, FileOutputSwitchOnlyTogglesItsLabelsAndTheSecondPanel)
 
 TEST_F(Commands, ClearButtonEmptiesTheReceivedDataField)
 {
-    form.OpenServiceWindow();
-    form.Memo1->setLines({QStringLiteral("typed by hand")});
-    form.Button3->click();
-    EXPECT_EQ(form.Memo1->lineCount(), 0);
+    form.openServiceWindow();
+    form.rawReceivedList->setLines({QStringLiteral("typed by hand")});
+    form.rawClearButton->click();
+    EXPECT_EQ(form.rawReceivedList->lineCount(), 0);
 }
 
 TEST_F(Commands, LineSwitchesOnAClosedPortShowNothing)
 {
-    form.CheckBox1Click(form.CheckBox1);
-    form.CheckBox2Click(form.CheckBox2);
-    EXPECT_EQ(form.StatusBar1->panelText(0), QString());
+    form.onDtrClicked(form.dtrBox);
+    form.onRtsClicked(form.rtsBox);
+    EXPECT_EQ(form.statusBar->panelText(0), QString());
     EXPECT_TRUE(errors.isEmpty());
 }
 

@@ -34,7 +34,7 @@ protected:
                                              warnings << text;
                                              return true;
                                          }});
-        form.OpenServiceWindow();
+        form.openServiceWindow();
     }
     void TearDown() override { SetWarningBoxes(std::move(previousBoxes)); }
 
@@ -50,9 +50,9 @@ protected:
     template <class Steps>
     void BetweenTwoTicks(Steps steps)
     {
-        form.Timer1->stop();
+        form.exchangeTimer->stop();
         steps();
-        form.Timer1->start();
+        form.exchangeTimer->start();
     }
 
     // The next frame that is not a poll: on a slow machine a poll may come
@@ -76,8 +76,8 @@ TEST_F(ServiceLink, SetupDefaultsSetAllGoesOutOnTheNextWorkTick)
 {
     OpenAndTakeAPoll();
     BetweenTwoTicks([&] {
-        form.btSetup->click();
-        form.btInpAll->click();
+        form.calibrationDefaultsButton->click();
+        form.writeAllButton->click();
     });
     EXPECT_EQ(NextCommand(), SetupDefaultsSetAll);
     EXPECT_EQ(Receive(peer, 34), pollFrame) << "a command is sent once";
@@ -87,10 +87,10 @@ TEST_F(ServiceLink, ZeroSettingsGoOutAsTyped)
 {
     OpenAndTakeAPoll();
     BetweenTwoTicks([&] {
-        form.edDtIn->setText(QStringLiteral("0.5"));
-        form.edU1_ZIn->setText(QStringLiteral("1234"));
-        form.edU2_ZIn->setText(QStringLiteral("0"));
-        form.btZInp->click();
+        form.dtInput->setText(QStringLiteral("0.5"));
+        form.u1ZeroInput->setText(QStringLiteral("1234"));
+        form.u2ZeroInput->setText(QStringLiteral("0"));
+        form.writeZeroButton->click();
     });
     EXPECT_EQ(NextCommand(), ZeroSettingsExample);
 }
@@ -98,7 +98,7 @@ TEST_F(ServiceLink, ZeroSettingsGoOutAsTyped)
 TEST_F(ServiceLink, ClearingTheTableGoesOutOnceConfirmed)
 {
     OpenAndTakeAPoll();
-    BetweenTwoTicks([&] { form.btTabClear->click(); });
+    BetweenTwoTicks([&] { form.clearInstrumentTableButton->click(); });
     EXPECT_EQ(NextCommand(), ClearTable);
     EXPECT_EQ(warnings.size(), 1) << "the service window asks first";
 }
@@ -107,9 +107,9 @@ TEST_F(ServiceLink, OfTwoStagingsBetweenWorkTicksOnlyTheSecondArrives)
 {
     OpenAndTakeAPoll();
     BetweenTwoTicks([&] {
-        form.btSetup->click();
-        form.btInpAll->click();
-        form.btTabClear->click();
+        form.calibrationDefaultsButton->click();
+        form.writeAllButton->click();
+        form.clearInstrumentTableButton->click();
     });
     EXPECT_EQ(NextCommand(), ClearTable);
     const Bytes following = Receive(peer, 34 * 3, 1600ms);
@@ -120,7 +120,7 @@ TEST_F(ServiceLink, OfTwoStagingsBetweenWorkTicksOnlyTheSecondArrives)
 // Whichever instrument is opened next, it has not been asked to lose its table.
 TEST_F(ServiceLink, CommandStagedWithThePortClosedIsNotSentToTheNextInstrument)
 {
-    form.btTabClear->click();
+    form.clearInstrumentTableButton->click();
     EXPECT_EQ(SharedState.CommandPending, 1);
     RunWindowFor(300ms);
     Open(peer.Path());
@@ -134,7 +134,7 @@ TEST_F(ServiceLink, CommandStagedDuringADownloadIsDropped)
 {
     OpenAndTakeAPoll();
     SharedState.DownloadActive = 1;
-    form.btTabClear->click();
+    form.clearInstrumentTableButton->click();
     // Whatever the download sends meanwhile, the command is not among it.
     const Bytes during = Receive(peer, 34 * 4, 1500ms);
     SharedState.DownloadActive = 0;
@@ -158,7 +158,7 @@ class RawSends : public ServiceLink, public ::testing::WithParamInterface<RawSen
 TEST_P(RawSends, TakeTheLengthOfTheLastFrameSent)
 {
     Open(peer.Path());
-    form.Timer1->stop(); // nothing but the test's own sends on the line
+    form.exchangeTimer->stop(); // nothing but the test's own sends on the line
     if (!GetParam().Before.empty()) {
         SendFrame(GetParam().Before.data(), static_cast<int>(GetParam().Before.size()));
         ASSERT_EQ(Receive(peer, GetParam().Before.size()), GetParam().Before);
@@ -166,9 +166,9 @@ TEST_P(RawSends, TakeTheLengthOfTheLastFrameSent)
     const std::int32_t length = SharedState.TxLength;
     const std::uint32_t expected = SharedState.ExpectedReplyLength;
 
-    form.Edit1->setText(GetParam().Text);
-    ASSERT_TRUE(form.Button1->isEnabled());
-    form.Button1->click();
+    form.rawInput->setText(GetParam().Text);
+    ASSERT_TRUE(form.rawSendButton->isEnabled());
+    form.rawSendButton->click();
     EXPECT_EQ(Receive(peer, GetParam().Expected.size()), GetParam().Expected);
     EXPECT_TRUE(peer.Read(1, 200ms).empty()) << "nothing beyond the length";
     EXPECT_EQ(SharedState.TxLength, length);
@@ -201,18 +201,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ServiceLink, RateListHasNoEffectOnThePort)
 {
-    form.ComboBox2->setCurrentText(QStringLiteral("115200"));
+    form.baudRateBox->setCurrentText(QStringLiteral("115200"));
     Open(peer.Path());
-    EXPECT_FALSE(form.ComboBox2->isEnabled());
+    EXPECT_FALSE(form.baudRateBox->isEnabled());
     DCB settings{};
     settings.DCBlength = sizeof settings;
     ASSERT_TRUE(GetCommState(SharedState.PortHandle, &settings));
     EXPECT_EQ(settings.BaudRate, 9600u);
 
     // The line switches work on the open port and report nothing.
-    EXPECT_TRUE(form.CheckBox1->isEnabled());
-    form.CheckBox1->click();
-    form.CheckBox2->click();
+    EXPECT_TRUE(form.dtrBox->isEnabled());
+    form.dtrBox->click();
+    form.rtsBox->click();
     EXPECT_EQ(Receive(peer, 34), pollFrame);
     EXPECT_TRUE(RunWindowUntil([&] { return StatusText() == QStringLiteral(" "); }));
 }
@@ -234,40 +234,40 @@ TEST_F(SimulatorCommands, IndicationShowsTheWrittenValues)
 {
     const QString calibration[] = {QStringLiteral("0.95"), QStringLiteral("0.4"), QStringLiteral("-0.25"),
                                    QStringLiteral("0.5"),  QStringLiteral("2.5"), QStringLiteral("7.1")};
-    QLineEdit* inputs[] = {form.edCoeffAIn, form.edCoeffBIn, form.edCoeffCIn, form.edKtIn, form.edWmaxIn, form.edVbIn};
+    QLineEdit* inputs[] = {form.coefAInput, form.coefBInput, form.coefCInput, form.ktInput, form.wmaxInput, form.ubInput};
     for (int tag = 0; tag < CalibrationInputCount; ++tag)
         inputs[tag]->setText(calibration[tag]);
-    form.btInpAll->click();
+    form.writeAllButton->click();
     EXPECT_TRUE(RunWindowUntil([&] {
-        return form.edCoefA->text() == QStringLiteral("0.95") && form.edCoefB->text() == QStringLiteral("0.4")
-               && form.edCoefC->text() == QStringLiteral("-0.25") && form.edKt->text() == QStringLiteral("0.5")
-               && form.edWmax->text() == QStringLiteral("2.5") && form.edVb->text() == QStringLiteral("7.1");
-    }, 3s)) << form.edCoefA->text().toStdString();
+        return form.coefAIndicator->text() == QStringLiteral("0.95") && form.coefBIndicator->text() == QStringLiteral("0.4")
+               && form.coefCIndicator->text() == QStringLiteral("-0.25") && form.ktIndicator->text() == QStringLiteral("0.5")
+               && form.wmaxIndicator->text() == QStringLiteral("2.5") && form.ubIndicator->text() == QStringLiteral("7.1");
+    }, 3s)) << form.coefAIndicator->text().toStdString();
 
-    form.edCoeffAIn->setText(QStringLiteral("1.25"));
-    form.btInpA->click();
-    EXPECT_TRUE(RunWindowUntil([&] { return form.edCoefA->text() == QStringLiteral("1.25"); }, 3s));
+    form.coefAInput->setText(QStringLiteral("1.25"));
+    form.writeCoefAButton->click();
+    EXPECT_TRUE(RunWindowUntil([&] { return form.coefAIndicator->text() == QStringLiteral("1.25"); }, 3s));
 
-    form.edDtIn->setText(QStringLiteral("0.5"));
-    form.edU1_ZIn->setText(QStringLiteral("1234"));
-    form.edU2_ZIn->setText(QStringLiteral("987"));
-    form.btZInp->click();
+    form.dtInput->setText(QStringLiteral("0.5"));
+    form.u1ZeroInput->setText(QStringLiteral("1234"));
+    form.u2ZeroInput->setText(QStringLiteral("987"));
+    form.writeZeroButton->click();
     EXPECT_TRUE(RunWindowUntil([&] {
-        return form.edDt->text() == QStringLiteral("0.5") && form.edU1_Z->text() == QStringLiteral("1234")
-               && form.edU2_Z->text() == QStringLiteral("987");
+        return form.dtIndicator->text() == QStringLiteral("0.5") && form.u1ZeroIndicator->text() == QStringLiteral("1234")
+               && form.u2ZeroIndicator->text() == QStringLiteral("987");
     }, 3s));
 
     // The access code is the one identification value a status frame carries.
-    form.edS->setText(QStringLiteral("4711"));
-    form.edM->setText(QStringLiteral("12"));
-    form.edY->setText(QStringLiteral("2024"));
-    form.edC->setText(QStringLiteral("4321"));
-    form.Button5->click();
-    EXPECT_TRUE(RunWindowUntil([&] { return form.edK->text() == QStringLiteral("4321"); }, 3s));
+    form.serialNumberInput->setText(QStringLiteral("4711"));
+    form.monthInput->setText(QStringLiteral("12"));
+    form.yearInput->setText(QStringLiteral("2024"));
+    form.newAccessCodeInput->setText(QStringLiteral("4321"));
+    form.writeIdentButton->click();
+    EXPECT_TRUE(RunWindowUntil([&] { return form.kIndicator->text() == QStringLiteral("4321"); }, 3s));
     EXPECT_EQ(SharedState.DeviceAccessCode, 4321);
 
-    form.btTabClear->click();
-    EXPECT_TRUE(RunWindowUntil([&] { return form.edPq->text() == QStringLiteral("1"); }, 3s));
+    form.clearInstrumentTableButton->click();
+    EXPECT_TRUE(RunWindowUntil([&] { return form.gradeCountIndicator->text() == QStringLiteral("1"); }, 3s));
 }
 
 } // namespace

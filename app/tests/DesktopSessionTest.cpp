@@ -4,7 +4,7 @@
 // window manager's, which the offscreen platform does not have.
 #include "app/Application.h"
 #include "app/ToolkitEnvironment.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "platform/controls/StringGrid.h"
 
 #include <QDir>
@@ -274,8 +274,8 @@ TEST(DesktopSession, AfterEveryDialogTheWindowTakesTheNextClickAndKeys)
     WriteFile(first, "Alpha;1.000;0.420;0.500;\r\n");
     WriteFile(second, "Beta;2.000;0.420;0.500;\r\n");
 
-    TForm1 form;
-    form.PageControl1->setCurrentIndex(1); // "Сорт нефти"
+    MainWindow form;
+    form.pages->setCurrentIndex(1); // "Сорт нефти"
     form.show();
     const User user(form);
     const auto formActive = [&] { return QApplication::activeWindow() == &form; };
@@ -286,40 +286,40 @@ TEST(DesktopSession, AfterEveryDialogTheWindowTakesTheNextClickAndKeys)
     const auto loaded = [&](const char* name) {
         return [&form, formActive, name] {
             return ShownWindowOf<QFileDialog>() == nullptr && formActive()
-                   && form.StringGrid1->cell(1, 1) == QLatin1String(name);
+                   && form.gradeGrid->cell(1, 1) == QLatin1String(name);
         };
     };
 
     const std::vector<Step> steps{
-        {"the window is shown and active", formActive, [&] { user.Click(form.sbtSave); }},
+        {"the window is shown and active", formActive, [&] { user.Click(form.saveFileButton); }},
         {"the box \"Список мест пуст\" is active",
          [] { return ShownWindowOf<QMessageBox>() != nullptr && QApplication::activeWindow() != nullptr
                      && QApplication::activeWindow() == ShownWindowOf<QMessageBox>(); },
          [&] { user.Key("Return"); }},
         {"the window is active again after the box", [&] { return ShownWindowOf<QMessageBox>() == nullptr && formActive(); },
-         [&] { user.Click(form.sbtInput); }},
+         [&] { user.Click(form.loadFileButton); }},
         {"the first click on \"Загрузить с ПК\" opens its dialog", dialogActive,
          [&] {
              user.Type(first);
              user.Key("Return");
          }},
-        {"the first file is loaded and the window is active again", loaded("Alpha"), [&] { user.Click(form.sbtInput); }},
+        {"the first file is loaded and the window is active again", loaded("Alpha"), [&] { user.Click(form.loadFileButton); }},
         {"the next click on \"Загрузить с ПК\" opens its dialog", dialogActive,
          [&] {
              user.Type(second);
              user.Key("Return");
          }},
-        {"the second file is loaded and the window is active again", loaded("Beta"), [&] { user.Click(form.edIdP); }},
-        {"the access code field takes the focus", [&] { return QApplication::focusWidget() == form.edIdP; },
+        {"the second file is loaded and the window is active again", loaded("Beta"), [&] { user.Click(form.accessCodeInput); }},
+        {"the access code field takes the focus", [&] { return QApplication::focusWidget() == form.accessCodeInput; },
          [&] {
              user.Key("ctrl+a");
              user.Type(QStringLiteral("4321"));
          }},
-        {"the access code typed arrives", [&] { return form.edIdP->text() == QLatin1String("4321"); }, [] {}},
+        {"the access code typed arrives", [&] { return form.accessCodeInput->text() == QLatin1String("4321"); }, [] {}},
     };
     const std::optional<std::string> stuck = RunSteps(steps, 10s);
     EXPECT_FALSE(stuck) << "waited in vain: " << stuck.value_or("");
-    EXPECT_EQ(form.edIdP->text().toStdString(), "4321");
+    EXPECT_EQ(form.accessCodeInput->text().toStdString(), "4321");
 }
 
 } // namespace

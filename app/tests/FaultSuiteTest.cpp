@@ -82,7 +82,7 @@ public:
         ShownWindow::SetUp();
         LinkHandOvers.HandleReply = [this] {
             handed.emplace_back(SharedState.RxBuffer.begin(), SharedState.RxBuffer.begin() + 32);
-            form.HandleReply();
+            form.handleReply();
         };
         ASSERT_TRUE(folder.isValid());
         portName = folder.filePath(QStringLiteral("COM1")).toStdString();
@@ -91,8 +91,8 @@ public:
 
     void TearDown() override
     {
-        if (form.SpeedButton1->isChecked())
-            form.SpeedButton1->click();
+        if (form.portButton->isChecked())
+            form.portButton->click();
     }
 
     // A device appears under the port name.
@@ -105,12 +105,12 @@ public:
 
     void OpenPort()
     {
-        form.ComboBox1->setCurrentText(QString::fromStdString(portName));
-        form.SpeedButton1->click();
-        ASSERT_TRUE(form.SpeedButton1->isChecked()) << form.StatusBar1->panelText(0).toStdString();
+        form.portNameBox->setCurrentText(QString::fromStdString(portName));
+        form.portButton->click();
+        ASSERT_TRUE(form.portButton->isChecked()) << form.statusBar->panelText(0).toStdString();
     }
 
-    void ClosePort() { form.SpeedButton1->click(); }
+    void ClosePort() { form.portButton->click(); }
 
     // Answers the next poll with these bytes.
     void AnswerPoll(const Bytes& reply)
@@ -134,7 +134,7 @@ struct FaultCase {
     const char* name;
     // Plays the fault on an open port with one reply shown.
     std::function<void(Faults&)> play;
-    // What the window shows while the fault lasts: status panel 0, lb_connect.
+    // What the window shows while the fault lasts: status panel 0, linkStatusLabel.
     const QString* panel;
     const QString* linkLabel;
 };
@@ -156,12 +156,12 @@ TEST_P(Fault, NeitherCrashesNorSpinsNorLeaks)
 
     GetParam().play(*this);
     if (GetParam().panel) {
-        EXPECT_TRUE(RunWindowUntil([&] { return form.StatusBar1->panelText(0) == *GetParam().panel; }, 10s))
-            << form.StatusBar1->panelText(0).toStdString();
+        EXPECT_TRUE(RunWindowUntil([&] { return form.statusBar->panelText(0) == *GetParam().panel; }, 10s))
+            << form.statusBar->panelText(0).toStdString();
     }
     if (GetParam().linkLabel) {
-        EXPECT_TRUE(RunWindowUntil([&] { return form.lb_connect->text() == *GetParam().linkLabel; }, 10s))
-            << form.lb_connect->text().toStdString();
+        EXPECT_TRUE(RunWindowUntil([&] { return form.linkStatusLabel->text() == *GetParam().linkLabel; }, 10s))
+            << form.linkStatusLabel->text().toStdString();
     }
 
     const auto cpuBefore = ProcessCpuTime();
@@ -265,10 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Faults, LateReplyOnEveryTickShowsNoLinkNeverNonsense)
 {
     sim::testing::SimulatorProcess simulator({"--steady", "--delay", "490", "--realtime"});
-    form.ComboBox1->setCurrentText(QString::fromStdString(simulator.Path()));
-    form.SpeedButton1->click();
-    ASSERT_TRUE(form.SpeedButton1->isChecked());
-    EXPECT_TRUE(RunWindowUntil([&] { return form.lb_connect->text() == NoLink; }, 15s));
+    form.portNameBox->setCurrentText(QString::fromStdString(simulator.Path()));
+    form.portButton->click();
+    ASSERT_TRUE(form.portButton->isChecked());
+    EXPECT_TRUE(RunWindowUntil([&] { return form.linkStatusLabel->text() == NoLink; }, 15s));
     RunWindowFor(2s);
     for (const Bytes& reply : handed)
         EXPECT_EQ(reply[30] | reply[31] << 8, 1234) << "pieces of two replies shown as one";
@@ -283,7 +283,7 @@ TEST_F(Faults, ReplugAndReopenBringReadingsBack)
     AnswerPoll(ReplyOf(100));
     ASSERT_TRUE(ShownReading(100));
     peer->HangUp();
-    ASSERT_TRUE(RunWindowUntil([&] { return form.lb_connect->text() == NoLink; }, 10s));
+    ASSERT_TRUE(RunWindowUntil([&] { return form.linkStatusLabel->text() == NoLink; }, 10s));
 
     Plug();
     ClosePort();
@@ -291,7 +291,7 @@ TEST_F(Faults, ReplugAndReopenBringReadingsBack)
     AnswerPoll(ReplyOf(500));
     EXPECT_TRUE(ShownReading(500));
     ASSERT_EQ(Receive(*peer, 34).size(), 34u);
-    EXPECT_TRUE(RunWindowUntil([&] { return form.lb_connect->text().isEmpty(); }));
+    EXPECT_TRUE(RunWindowUntil([&] { return form.linkStatusLabel->text().isEmpty(); }));
     ClosePort();
     EXPECT_TRUE(RunWindowUntil([&] { return ThreadCount() <= threads; }));
 }

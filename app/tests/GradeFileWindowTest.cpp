@@ -39,7 +39,7 @@ protected:
 
     void SetRow(int row, const char* name, const char* a, const char* b, const char* c)
     {
-        form.SetGradeRow(row, {QString::fromUtf8(name), QString::fromUtf8(a), QString::fromUtf8(b),
+        form.setGradeRow(row, {QString::fromUtf8(name), QString::fromUtf8(a), QString::fromUtf8(b),
                                QString::fromUtf8(c)});
     }
 
@@ -65,19 +65,19 @@ TEST_F(GradeFiles, SavedRowsLoadBackFromRow1AndTheRestKeepTheirDefaults)
     SetRow(2, "Самотлор", "1.000", "0.420", "0.500");
     SetRow(7, "N;x", "1,5", "", "-0.1");
     choices = {Path(QStringLiteral("oils"))};
-    form.sbtSave->click();
+    form.saveFileButton->click();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(WholeFile(Path(QStringLiteral("oils.lbr"))),
               QByteArray("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0;1.000;0.420;0.500;\r\nN,x;1,5;;-0.1;\r\n"));
     EXPECT_EQ(warnings, QStringList{QStringLiteral(
                             "Строка 7: знак \";\" в имени записан в файл как \",\": он разделяет поля файла.")});
-    EXPECT_EQ(form.Memo2->lineCount(), 2);
-    EXPECT_EQ(form.Label57->text(), QStringLiteral("2"));
+    EXPECT_EQ(form.fileLinesList->lineCount(), 2);
+    EXPECT_EQ(form.spareLabel->text(), QStringLiteral("2"));
 
     SetRow(1, "edited", "2", "2", "2");
     choices = {Path(QStringLiteral("oils.lbr"))};
-    form.sbtInput->click();
+    form.loadFileButton->click();
     EXPECT_EQ(Row(1), (GradeRecord{QStringLiteral("Самотлор"), QStringLiteral("1.000"), QStringLiteral("0.420"),
                                    QStringLiteral("0.500")}));
     // The name with ';' comes back with ',' and every field in its place
@@ -85,16 +85,16 @@ TEST_F(GradeFiles, SavedRowsLoadBackFromRow1AndTheRestKeepTheirDefaults)
     EXPECT_EQ(Row(2), (GradeRecord{QStringLiteral("N,x"), QStringLiteral("1,5"), QStringLiteral("-0.1"), QString()}));
     for (int row = 3; row <= 32; ++row)
         EXPECT_EQ(Row(row), Default(row)) << "row " << row;
-    EXPECT_EQ(form.StringGrid1->cell(0, 2), QStringLiteral("2")) << "row numbers stay";
-    EXPECT_EQ(form.Memo2->lineCount(), 2);
+    EXPECT_EQ(form.gradeGrid->cell(0, 2), QStringLiteral("2")) << "row numbers stay";
+    EXPECT_EQ(form.fileLinesList->lineCount(), 2);
 }
 
 TEST_F(GradeFiles, AnEmptyTableIsNotSaved)
 {
-    form.sbtSave->click();
+    form.saveFileButton->click();
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Список мест пуст")});
     EXPECT_TRUE(shownDialogs.empty());
-    EXPECT_EQ(form.Memo2->lineCount(), 0);
+    EXPECT_EQ(form.fileLinesList->lineCount(), 0);
 }
 
 struct SaveCase {
@@ -119,7 +119,7 @@ TEST_P(SaveTargets, FollowTheExtensionRuleAndTheOverwriteAnswer)
     SetRow(1, "new", "1", "2", "3");
     choices = {Path(QString::fromUtf8(GetParam().chosen))};
     answers = {GetParam().answerYes};
-    form.sbtSave->click();
+    form.saveFileButton->click();
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
     if (GetParam().existed)
@@ -146,18 +146,18 @@ TEST_F(GradeFiles, CancellingTheOpenDialogLeavesTableAndScratchListAsTheyWere)
 {
     SetRow(1, "saved", "1", "2", "3");
     choices = {Path(QStringLiteral("a.lbr"))};
-    form.sbtSave->click();
+    form.saveFileButton->click();
     SetRow(1, "edited", "4", "5", "6");
     SetRow(9, "typed", "7", "8", "9");
     const std::vector<GradeRecord> before = Table();
-    const QStringList scratch = form.Memo2->lines();
-    form.Label58->setText(QStringLiteral("Загрузка окончена"));
+    const QStringList scratch = form.fileLinesList->lines();
+    form.gradeStatusLine->setText(QStringLiteral("Загрузка окончена"));
 
-    form.sbtInput->click(); // no choice queued: cancelled
+    form.loadFileButton->click(); // no choice queued: cancelled
     ASSERT_EQ(shownDialogs.size(), 2u);
     EXPECT_EQ(Table(), before);
-    EXPECT_EQ(form.Memo2->lines(), scratch);
-    EXPECT_EQ(form.Label58->text(), QString()) << "the status line is emptied at the start";
+    EXPECT_EQ(form.fileLinesList->lines(), scratch);
+    EXPECT_EQ(form.gradeStatusLine->text(), QString()) << "the status line is emptied at the start";
 }
 
 TEST_F(GradeFiles, AFailedSaveNamesTheFileKeepsTheOldOneAndLeavesNoTemporaryFile)
@@ -171,7 +171,7 @@ TEST_F(GradeFiles, AFailedSaveNamesTheFileKeepsTheOldOneAndLeavesNoTemporaryFile
 
     {
         const FileSizeLimit noRoom(64);
-        form.sbtSave->click();
+        form.saveFileButton->click();
     }
 
     EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot create file ") + path});
@@ -181,7 +181,7 @@ TEST_F(GradeFiles, AFailedSaveNamesTheFileKeepsTheOldOneAndLeavesNoTemporaryFile
     errors.clear();
     const QString missing = Path(QStringLiteral("gone/oils.lbr"));
     choices = {missing};
-    form.sbtSave->click();
+    form.saveFileButton->click();
     EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot create file ") + missing});
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("oils.lbr")});
 }
@@ -192,7 +192,7 @@ TEST_F(GradeFiles, AFileThatCannotBeOpenedIsNamedAndTheTableStays)
     const std::vector<GradeRecord> before = Table();
     const QString missing = Path(QStringLiteral("typed name.lbr"));
     choices = {missing};
-    form.sbtInput->click();
+    form.loadFileButton->click();
     EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open file ") + missing});
     EXPECT_EQ(Table(), before);
 }
@@ -208,9 +208,9 @@ TEST_F(GradeFiles, AHugeBinaryFileLoadsOnlyWhatFillsTheTable)
     const QString path = Path(QStringLiteral("huge.bin"));
     WriteWholeFile(path, bytes);
     choices = {path};
-    form.sbtInput->click();
+    form.loadFileButton->click();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
-    EXPECT_LE(form.Memo2->lineCount(), GradeListMaxLines);
+    EXPECT_LE(form.fileLinesList->lineCount(), GradeListMaxLines);
     for (int row = 1; row <= 32; ++row)
         EXPECT_LE(static_cast<std::size_t>(Row(row).Name.size()), GradeListMaxLineBytes) << "row " << row;
 }
@@ -233,7 +233,7 @@ TEST_F(GradeFiles, OnlyARegularFileIsLoaded)
     });
     const auto started = std::chrono::steady_clock::now();
     choices = {pipe};
-    form.sbtInput->click();
+    form.loadFileButton->click();
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
     writer.join();
     EXPECT_EQ(errors, QStringList{QStringLiteral("Cannot open file ") + pipe});
@@ -246,7 +246,7 @@ TEST_F(GradeFiles, CharactersOutsideTheCodePageAreWrittenAsQuestionMarksAndTheir
     SetRow(4, "a中b", "1", "2", "3");
     SetRow(6, "c", "1", "2", "😀");
     choices = {Path(QStringLiteral("lossy.lbr"))};
-    form.sbtSave->click();
+    form.saveFileButton->click();
     EXPECT_EQ(WholeFile(Path(QStringLiteral("lossy.lbr"))), QByteArray("plain;1;2;3;\r\na?b;1;2;3;\r\nc;1;2;?;\r\n"));
     EXPECT_EQ(warnings, QStringList{QStringLiteral(
                             "Строки 4, 6: знаки, которых нет в кодировке Windows-1251, записаны в файл как \"?\".")});
@@ -314,7 +314,7 @@ TEST_F(GradeFilePrompts, WarningBoxHasNoOwnerAndTheTitleWarning)
         owner = box->parentWidget();
         box->button(QMessageBox::Ok)->click();
     });
-    form.sbtSave->click();
+    form.saveFileButton->click();
     EXPECT_EQ(title, QStringLiteral("Warning!"));
     EXPECT_EQ(text, QStringLiteral("Список мест пуст"));
     EXPECT_EQ(owner, nullptr);
@@ -339,7 +339,7 @@ TEST_F(GradeFilePrompts, DialogsStartInTheSortsFolderWithTheFilterAndOfferTheNam
         nameField->setText(QFileInfo(chosen).fileName());
         static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
     });
-    form.sbtSave->click();
+    form.saveFileButton->click();
     EXPECT_EQ(filters, (QStringList{QStringLiteral("Списоки сортов (*.lbr)"), QStringLiteral("Все файлы (*)")}));
     EXPECT_EQ(selectedFilter, filters.value(0));
     EXPECT_EQ(directory, QDir(SharedState.SortsFolder).absolutePath());
@@ -352,7 +352,7 @@ TEST_F(GradeFilePrompts, DialogsStartInTheSortsFolderWithTheFilterAndOfferTheNam
         offered = dialog->selectedFiles();
         dialog->reject();
     });
-    form.sbtSave->click();
+    form.saveFileButton->click();
     EXPECT_EQ(offered, QStringList{chosen});
     EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
 }

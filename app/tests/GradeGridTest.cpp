@@ -16,8 +16,8 @@ protected:
     void SetUp() override
     {
         ShownWindow::SetUp();
-        form.PageControl1->setCurrentWidget(form.TabSheet2);
-        grid = form.StringGrid1;
+        form.pages->setCurrentWidget(form.gradePage);
+        grid = form.gradeGrid;
     }
 
     QPoint centreOf(int column, int row) const
@@ -173,11 +173,11 @@ TEST_F(GradeGrid, ClearResetsEveryRowButTheHeader)
     for (int row = 1; row <= 32; ++row)
         for (int column = 0; column < 5; ++column)
             grid->setCell(column, row, QStringLiteral("x"));
-    form.Label58->setText(QStringLiteral("Загрузка окончена"));
+    form.gradeStatusLine->setText(QStringLiteral("Загрузка окончена"));
     grid->setCurrentCell(3, 7);
     SharedState.SelectedColumn = 3;
 
-    form.sbtClear->click();
+    form.clearGridButton->click();
 
     for (int row = 1; row <= 32; ++row) {
         EXPECT_EQ(grid->cell(0, row), QString::number(row));
@@ -188,7 +188,7 @@ TEST_F(GradeGrid, ClearResetsEveryRowButTheHeader)
     }
     EXPECT_EQ(grid->cell(0, 0), QStringLiteral("Номер"));
     EXPECT_EQ(grid->cell(4, 0), QStringLiteral("Коэфф. С"));
-    EXPECT_EQ(form.Label58->text(), QString());
+    EXPECT_EQ(form.gradeStatusLine->text(), QString());
     EXPECT_EQ(SharedState.SelectedColumn, 3);
     EXPECT_EQ(grid->currentColumn(), 3);
     EXPECT_EQ(grid->currentRow(), 7);

@@ -84,19 +84,19 @@ protected:
             const bool grade = SharedState.RxLength == GradeReplyLength;
             if (!grade)
                 statusReplies.emplace_back(SharedState.RxBuffer.begin(), SharedState.RxBuffer.begin() + SharedState.RxLength);
-            form.HandleReply();
+            form.handleReply();
             if (grade) {
                 ++gradeReplies;
-                statuses << form.Label58->text();
+                statuses << form.gradeStatusLine->text();
             }
         };
     }
 
     void Open(const std::string& path)
     {
-        form.ComboBox1->setCurrentText(QString::fromStdString(path));
-        form.SpeedButton1->click();
-        ASSERT_TRUE(form.SpeedButton1->isChecked()) << form.StatusBar1->panelText(0).toStdString();
+        form.portNameBox->setCurrentText(QString::fromStdString(path));
+        form.portButton->click();
+        ASSERT_TRUE(form.portButton->isChecked()) << form.statusBar->panelText(0).toStdString();
     }
 
     // The next frame that is not a poll; each poll is answered with a status
@@ -132,11 +132,11 @@ protected:
 
     void Upload(const QString& code)
     {
-        form.edIdP->setText(code);
-        form.sbtLoad->click();
+        form.accessCodeInput->setText(code);
+        form.writeToInstrumentButton->click();
     }
 
-    QString StatusLine() const { return form.Label58->text(); }
+    QString StatusLine() const { return form.gradeStatusLine->text(); }
 
     // Holds this thread up for `span` every `every`, as a machine busy with
     // other work does: ticks, hand-overs and handlers all wait.
@@ -168,9 +168,9 @@ TEST_F(GradeTransferWindow, DownloadOfTwoRowsEmptiesTheRestAndLeavesRow32)
         SimulatorWithTable({"\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0;1.000;0.420;0.500;", "Brent;-0.5;0.001;20;"});
     Name(5, QStringLiteral("old"));
     Name(32, QStringLiteral("kept"));
-    form.StringGrid1->setCell(2, 32, QStringLiteral("9.999"));
+    form.gradeGrid->setCell(2, 32, QStringLiteral("9.999"));
 
-    form.btInp->click();
+    form.readFromInstrumentButton->click();
     EXPECT_EQ(StatusLine(), Waiting);
     EXPECT_EQ(Row(5), GradeRecord{}) << "rows are emptied at the click, port closed or not";
     Open(simulator->Path());
@@ -185,7 +185,7 @@ TEST_F(GradeTransferWindow, DownloadOfTwoRowsEmptiesTheRestAndLeavesRow32)
         EXPECT_EQ(Row(row), GradeRecord{}) << "row " << row;
     EXPECT_EQ(Row(32), (GradeRecord{QStringLiteral("kept"), QStringLiteral("9.999"), QStringLiteral("0.420"),
                                     QStringLiteral("0.500")}));
-    EXPECT_EQ(form.StringGrid1->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_EQ(form.gradeGrid->palette().color(QPalette::Text), QColor(Qt::black));
 }
 
 // An instrument that answers late, in pieces or at the pace of the line, and
@@ -215,7 +215,7 @@ TEST_P(DownloadLatency, GivesTheInstrumentsTableOrStopsSayingSo)
                                          Downloaded(SimRow("x", 12000, 13000, 14000))};
     if (GetParam().heldUp > 0ms)
         HoldUpEvery(450ms, GetParam().heldUp);
-    form.btInp->click();
+    form.readFromInstrumentButton->click();
     Open(simulator->Path());
     ASSERT_TRUE(WaitForDownload(60s));
     holdUp.stop();
@@ -258,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GradeTransferWindow, FramesStayApartWhenTheProgramIsHeldUp)
 {
     InstrumentPeer peer;
-    form.btInp->click();
+    form.readFromInstrumentButton->click();
     Open(peer.Path());
     // The instrument tells its status once, then stays silent: polls and
     // row requests alternate.
@@ -287,7 +287,7 @@ TEST_F(GradeTransferWindow, MoreThan31RowsKeepAskingForIndex31UntilItsEndMarker)
 {
     InstrumentPeer peer;
     Name(32, QStringLiteral("kept"));
-    form.btInp->click();
+    form.readFromInstrumentButton->click();
     Open(peer.Path());
 
     std::vector<int> requested;
@@ -317,7 +317,7 @@ TEST_F(GradeTransferWindow, ClosedAndReopenedMidDownloadTheDueRowIsAskedAgain)
 {
     InstrumentPeer peer;
     const std::vector<sim::GradeRow> table{SimRow("one"), SimRow("two"), SimRow("three"), SimRow("four")};
-    form.btInp->click();
+    form.readFromInstrumentButton->click();
     Open(peer.Path());
 
     std::vector<int> requested;
@@ -329,8 +329,8 @@ TEST_F(GradeTransferWindow, ClosedAndReopenedMidDownloadTheDueRowIsAskedAgain)
             continue;
         requested.push_back(frame[1]);
         if (frame[1] == 2 && !reopened) {
-            form.SpeedButton1->click(); // closed before the answer comes
-            ASSERT_FALSE(form.Timer1->isActive());
+            form.portButton->click(); // closed before the answer comes
+            ASSERT_FALSE(form.exchangeTimer->isActive());
             RunWindowFor(600ms);
             Open(peer.Path());
             reopened = true;
@@ -350,7 +350,7 @@ TEST_F(GradeTransferWindow, ClosedAndReopenedMidDownloadTheDueRowIsAskedAgain)
 TEST_F(GradeTransferWindow, AGradeReplyLaterThanTheNextPollIsNotTakenAndTheRowIsAskedAgain)
 {
     InstrumentPeer peer;
-    form.btInp->click();
+    form.readFromInstrumentButton->click();
     Open(peer.Path());
 
     Bytes frame = NextWork(peer);
@@ -389,14 +389,14 @@ TEST_F(GradeTransferWindow, UploadOfRows3And7And20LeavesOnFourSuccessiveWorkTick
 
     Name(3, QStringLiteral("Самотлор"));
     Name(7, QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
-    form.StringGrid1->setCell(2, 7, QStringLiteral("-0.5"));
+    form.gradeGrid->setCell(2, 7, QStringLiteral("-0.5"));
     Name(20, QStringLiteral(" "));
     Name(32, QStringLiteral("never sent"));
     answers = {true}; // row 7's name is cut
     Upload(QStringLiteral("1234"));
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join(' ').toStdString();
     EXPECT_EQ(StatusLine(), Waiting);
-    EXPECT_EQ(form.Label57->text(), QStringLiteral("3"));
+    EXPECT_EQ(form.spareLabel->text(), QStringLiteral("3"));
 
     std::vector<Bytes> frames;
     while (frames.empty() || frames.back()[0] != CmdGradeEnd) {
@@ -419,9 +419,9 @@ TEST_F(GradeTransferWindow, UploadOfRows3And7And20LeavesOnFourSuccessiveWorkTick
     for (const std::size_t poll : {1u, 3u, 5u})
         EXPECT_EQ(frames[poll][0], CmdPoll);
     ASSERT_TRUE(RunWindowUntil([&] { return StatusLine() == UploadDone; }));
-    EXPECT_EQ(form.Memo4->lines(), (QStringList{QStringLiteral("Самотлор"), QStringLiteral("ABCDEFGHIJKLMNOPQRST"),
+    EXPECT_EQ(form.gradeNameList->lines(), (QStringList{QStringLiteral("Самотлор"), QStringLiteral("ABCDEFGHIJKLMNOPQRST"),
                                                 QStringLiteral(" ")}));
-    EXPECT_EQ(form.Label57->text(), QStringLiteral("1")) << "the length of the name sent last";
+    EXPECT_EQ(form.spareLabel->text(), QStringLiteral("1")) << "the length of the name sent last";
 }
 
 // An upload staged for one instrument, the port closed, another opened: the
@@ -439,7 +439,7 @@ TEST_F(GradeTransferWindow, AnUploadStagedForOneInstrumentIsRefusedByAnotherWith
     Name(2, QStringLiteral("B"));
     Upload(QStringLiteral("4321"));
     ASSERT_EQ(SharedState.UploadActive, 1) << warnings.join(' ').toStdString();
-    form.SpeedButton1->click(); // closed before the first row could leave
+    form.portButton->click(); // closed before the first row could leave
     EXPECT_EQ(SharedState.StatusFrameDecoded, 0) << "closing forgets the instrument";
 
     InstrumentPeer second;
@@ -487,10 +487,10 @@ TEST_F(GradeTransferWindow, AWaitingDownloadIsShownAndCanBeStopped)
     InstrumentPeer peer;
     const QString hint = QString::fromUtf8(TransferWaitsForPortText);
     EXPECT_TRUE(form.stopTransferButton->isHidden());
-    form.btInp->click();
+    form.readFromInstrumentButton->click();
     RunWindowFor(50ms);
-    EXPECT_EQ(form.Label58->toolTip(), hint);
-    EXPECT_EQ(form.StatusBar1->panelText(0), hint);
+    EXPECT_EQ(form.gradeStatusLine->toolTip(), hint);
+    EXPECT_EQ(form.statusBar->panelText(0), hint);
     EXPECT_FALSE(form.stopTransferButton->isHidden());
 
     Open(peer.Path());
@@ -498,20 +498,20 @@ TEST_F(GradeTransferWindow, AWaitingDownloadIsShownAndCanBeStopped)
     ASSERT_EQ(request[0], CmdGradeRead);
     peer.Write(Reply(SimRow("first")));
     ASSERT_TRUE(RunWindowUntil([&] { return gradeReplies == 1; }));
-    EXPECT_EQ(form.Label58->toolTip(), QString()) << "the port is open: nothing waits for it";
-    EXPECT_NE(form.StatusBar1->panelText(0), hint);
+    EXPECT_EQ(form.gradeStatusLine->toolTip(), QString()) << "the port is open: nothing waits for it";
+    EXPECT_NE(form.statusBar->panelText(0), hint);
 
-    form.SpeedButton1->click();
+    form.portButton->click();
     RunWindowFor(50ms);
-    EXPECT_EQ(form.Label58->toolTip(), hint);
+    EXPECT_EQ(form.gradeStatusLine->toolTip(), hint);
     form.stopTransferButton->click();
     RunWindowFor(50ms);
     EXPECT_EQ(SharedState.DownloadActive, 0);
     EXPECT_EQ(StatusLine(), QStringLiteral("Чтение прервано, считано строк: 1"));
     EXPECT_EQ(Row(1), Downloaded(SimRow("first"))) << "rows read stay";
     EXPECT_TRUE(form.stopTransferButton->isHidden());
-    EXPECT_EQ(form.Label58->toolTip(), QString());
-    EXPECT_EQ(form.StatusBar1->panelText(0), QString());
+    EXPECT_EQ(form.gradeStatusLine->toolTip(), QString());
+    EXPECT_EQ(form.statusBar->panelText(0), QString());
 }
 
 // Rows from a file and from the instrument would mix in one table.
@@ -522,9 +522,9 @@ TEST_F(GradeTransferWindow, AFileIsNotLoadedWhileADownloadRuns)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("one;1;2;3;\r\ntwo;1;2;3;\r\n");
     file.close();
-    form.btInp->click();
+    form.readFromInstrumentButton->click();
     choices = {path};
-    form.sbtInput->click();
+    form.loadFileButton->click();
     EXPECT_EQ(warnings, QStringList{QString::fromUtf8(DownloadRunningText)});
     EXPECT_TRUE(shownDialogs.empty()) << "refused before the dialog";
     EXPECT_EQ(Row(1), GradeRecord{});
@@ -540,14 +540,14 @@ TEST_F(GradeTransferWindow, UploadedRowsAreReadBackFromTheSimulator)
     ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
     Name(3, QStringLiteral("Самотлор"));
     Name(7, QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
-    form.StringGrid1->setCell(2, 7, QStringLiteral("-0.5"));
-    form.StringGrid1->setCell(4, 7, QStringLiteral("20"));
+    form.gradeGrid->setCell(2, 7, QStringLiteral("-0.5"));
+    form.gradeGrid->setCell(4, 7, QStringLiteral("20"));
     Name(20, QStringLiteral("Ёж №5"));
     answers = {true};
     Upload(QStringLiteral("1234"));
     ASSERT_TRUE(RunWindowUntil([&] { return StatusLine() == UploadDone; }, 10s));
 
-    form.btInp->click();
+    form.readFromInstrumentButton->click();
     ASSERT_TRUE(WaitForDownload());
     EXPECT_EQ(Row(1), Downloaded(SimRow("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0")));
     EXPECT_EQ(Row(2), Downloaded(SimRow("ABCDEFGHIJKLMNO", 9500, 10420, 30000)));
@@ -558,7 +558,7 @@ TEST_F(GradeTransferWindow, UploadedRowsAreReadBackFromTheSimulator)
 
 TEST_F(GradeTransferWindow, OneTransferAtATimeIsToldInAWarning)
 {
-    form.btInp->click();
+    form.readFromInstrumentButton->click();
     Name(1, QStringLiteral("A"));
     Upload(QStringLiteral("0"));
     EXPECT_EQ(warnings, QStringList{QString::fromUtf8(DownloadRunningText)});
@@ -572,7 +572,7 @@ TEST_F(GradeTransferWindow, ACoefficientThatIsNoNumberRefusesTheUpload)
     SharedState.DeviceAccessCode = 1234;
     Name(4, QStringLiteral("good"));
     Name(5, QStringLiteral("bad"));
-    form.StringGrid1->setCell(3, 5, QStringLiteral("0..42"));
+    form.gradeGrid->setCell(3, 5, QStringLiteral("0..42"));
     Upload(QStringLiteral("1234"));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Строка 5: коэффициент В \"0..42\" не число. Запись не начата.")});
     EXPECT_EQ(SharedState.UploadActive, 0);
@@ -584,10 +584,10 @@ TEST_F(GradeTransferWindow, ACoefficientTheInstrumentCannotHoldRefusesTheUpload)
     SharedState.StatusFrameDecoded = 1;
     SharedState.DeviceAccessCode = 1234;
     Name(4, QStringLiteral("bounds"));
-    form.StringGrid1->setCell(2, 4, QStringLiteral("-10"));
-    form.StringGrid1->setCell(4, 4, QStringLiteral("20.000"));
+    form.gradeGrid->setCell(2, 4, QStringLiteral("-10"));
+    form.gradeGrid->setCell(4, 4, QStringLiteral("20.000"));
     Name(6, QStringLiteral("beyond"));
-    form.StringGrid1->setCell(4, 6, QStringLiteral("20.001"));
+    form.gradeGrid->setCell(4, 6, QStringLiteral("20.001"));
     Upload(QStringLiteral("1234"));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Строка 6: коэффициент С = 20.001 вне допустимого диапазона "
                                                    "от -10.000 до 20.000. Запись не начата.")});
@@ -701,7 +701,7 @@ TEST_F(GradeTransferWindow, DownloadSaveLoadUploadKeepsEveryByteOfTheNames)
     ASSERT_LE(lines.size(), 31u);
     const auto simulator = SimulatorWithTable(lines);
     Open(simulator->Path());
-    form.btInp->click();
+    form.readFromInstrumentButton->click();
     ASSERT_TRUE(WaitForDownload());
     std::vector<GradeRecord> downloaded;
     for (int row = 1; row <= static_cast<int>(lines.size()); ++row)
@@ -710,16 +710,16 @@ TEST_F(GradeTransferWindow, DownloadSaveLoadUploadKeepsEveryByteOfTheNames)
 
     const QString path = folder.filePath(QStringLiteral("all bytes.lbr"));
     choices = {path, path};
-    form.sbtSave->click();
-    form.ResetGradeTable();
-    form.sbtInput->click();
+    form.saveFileButton->click();
+    form.resetGradeTable();
+    form.loadFileButton->click();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
     for (int row = 1; row <= static_cast<int>(lines.size()); ++row)
         EXPECT_EQ(Row(row), downloaded[static_cast<std::size_t>(row - 1)]) << "row " << row << " after loading";
 
     Upload(QStringLiteral("1234"));
     ASSERT_TRUE(RunWindowUntil([&] { return StatusLine() == UploadDone; }, 30s));
-    form.btInp->click();
+    form.readFromInstrumentButton->click();
     ASSERT_TRUE(WaitForDownload());
     for (int row = 1; row <= static_cast<int>(lines.size()); ++row)
         EXPECT_EQ(Row(row), downloaded[static_cast<std::size_t>(row - 1)]) << "row " << row << " read back";

@@ -58,8 +58,8 @@ protected:
         SetExceptionDisplay(std::move(previousDisplay));
     }
 
-    GradeRecord Row(int row) const { return form.GradeRow(row); }
-    void Name(int row, const QString& name) { form.StringGrid1->setCell(1, row, name); }
+    GradeRecord Row(int row) const { return form.gradeRow(row); }
+    void Name(int row, const QString& name) { form.gradeGrid->setCell(1, row, name); }
 
     QStringList warnings, questions, errors;
     std::deque<bool> answers;                    // to the Yes/No questions

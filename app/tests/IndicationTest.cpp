@@ -18,8 +18,8 @@ class Indicators : public ShownWindow {
 protected:
     std::vector<QLineEdit*> bound() const
     {
-        return {form.edPNumb, form.edPq, form.edKt, form.edWmax, form.edVb, form.edCoefA,
-                form.edCoefB, form.edCoefC, form.edDt, form.edU1_Z, form.edU2_Z};
+        return {form.gradeNumberIndicator, form.gradeCountIndicator, form.ktIndicator, form.wmaxIndicator, form.ubIndicator, form.coefAIndicator,
+                form.coefBIndicator, form.coefCIndicator, form.dtIndicator, form.u1ZeroIndicator, form.u2ZeroIndicator};
     }
 };
 
@@ -35,7 +35,7 @@ TEST_F(Indicators, RefuseEveryTypedCharacter)
 
 TEST_F(Indicators, RefusePasteCutDeleteAndDrop)
 {
-    QLineEdit* field = form.edCoefA;
+    QLineEdit* field = form.coefAIndicator;
     field->setText(QStringLiteral("0.42"));
     field->setFocus();
     QApplication::clipboard()->setText(QStringLiteral("7"));
@@ -75,10 +75,10 @@ TEST_F(Indicators, RefusePasteCutDeleteAndDrop)
 
 TEST_F(Indicators, TemperatureTakesTyping)
 {
-    form.edTemper->setText(QString());
-    form.edTemper->setFocus();
+    form.temperatureIndicator->setText(QString());
+    form.temperatureIndicator->setFocus();
     Type(QStringLiteral("18,5x\b"));
-    EXPECT_EQ(form.edTemper->text(), QStringLiteral("18,5"));
+    EXPECT_EQ(form.temperatureIndicator->text(), QStringLiteral("18,5"));
 }
 
 class StatusOnWindow : public ShownWindow {};
@@ -114,18 +114,18 @@ TEST_F(StatusOnWindow, EveryIndicatorShowsItsField)
     PutLowFirst(rx, 30, 4321);  // K
     SharedState.StatusFrameDecoded = 0;
 
-    form.DecodeStatusFrame();
+    form.showStatusFrame();
 
     const std::pair<QLineEdit*, const char*> shown[] = {
-        {form.edCoefA, "0.42"}, {form.edCoefB, "0.5"},     {form.edCoefC, "-1.0"},   {form.edKt, "1.25"},
-        {form.edWmax, "2.0"},   {form.edVb, "6.8"},        {form.edPNumb, "5"},      {form.edPq, "10"},
-        {form.edDt, "0.5"},     {form.edU1_Z, "1000"},     {form.edU2_Z, "1100"},    {form.edN1, "30000"},
-        {form.edU1, "1106.3"},  {form.edN2, "20000"},      {form.edU2, "721.0"},     {form.edN3, "123"},
-        {form.edTemper, "18.8"}, {form.edK, "4321"}};
+        {form.coefAIndicator, "0.42"}, {form.coefBIndicator, "0.5"},     {form.coefCIndicator, "-1.0"},   {form.ktIndicator, "1.25"},
+        {form.wmaxIndicator, "2.0"},   {form.ubIndicator, "6.8"},        {form.gradeNumberIndicator, "5"},      {form.gradeCountIndicator, "10"},
+        {form.dtIndicator, "0.5"},     {form.u1ZeroIndicator, "1000"},     {form.u2ZeroIndicator, "1100"},    {form.n1Indicator, "30000"},
+        {form.u1Indicator, "1106.3"},  {form.n2Indicator, "20000"},      {form.u2Indicator, "721.0"},     {form.n3Indicator, "123"},
+        {form.temperatureIndicator, "18.8"}, {form.kIndicator, "4321"}};
     for (const auto& [control, text] : shown)
         EXPECT_EQ(control->text(), QString::fromUtf8(text)) << control->objectName().toStdString();
-    EXPECT_EQ(form.lbWl->text(), QStringLiteral("W = 1.23% об."));
-    EXPECT_GE(form.lbWl->width(), form.lbWl->fontMetrics().horizontalAdvance(form.lbWl->text()));
+    EXPECT_EQ(form.waterReading->text(), QStringLiteral("W = 1.23% об."));
+    EXPECT_GE(form.waterReading->width(), form.waterReading->fontMetrics().horizontalAdvance(form.waterReading->text()));
 
     EXPECT_EQ(SharedState.DeviceAccessCode, 4321);
     EXPECT_EQ(SharedState.StatusFrameDecoded, 1);
@@ -138,11 +138,11 @@ TEST_F(StatusOnWindow, AccessCodeZeroStillMarksAFrameDecoded)
     SharedState.RxBuffer.fill(0);
     SharedState.DeviceAccessCode = 77;
     SharedState.StatusFrameDecoded = 0;
-    form.DecodeStatusFrame();
+    form.showStatusFrame();
     EXPECT_EQ(SharedState.DeviceAccessCode, 0);
     EXPECT_EQ(SharedState.StatusFrameDecoded, 1);
-    EXPECT_EQ(form.edTemper->text(), QStringLiteral("-323.0"));
-    EXPECT_EQ(form.lbWl->text(), QStringLiteral("W = 0.00% об."));
+    EXPECT_EQ(form.temperatureIndicator->text(), QStringLiteral("-323.0"));
+    EXPECT_EQ(form.waterReading->text(), QStringLiteral("W = 0.00% об."));
 }
 
 } // namespace

@@ -17,13 +17,13 @@ namespace {
 
 constexpr int PatienceMs = 10000;
 
-std::vector<QLineEdit*> ValueFields(const TForm1& form)
+std::vector<QLineEdit*> ValueFields(const MainWindow& form)
 {
-    return {form.edPNumb, form.edPq,    form.edKt,    form.edWmax, form.edVb,
-            form.edTemper, form.edCoefA, form.edCoefB, form.edCoefC};
+    return {form.gradeNumberIndicator, form.gradeCountIndicator,    form.ktIndicator,    form.wmaxIndicator, form.ubIndicator,
+            form.temperatureIndicator, form.coefAIndicator, form.coefBIndicator, form.coefCIndicator};
 }
 
-bool AllKeepBackdrops(const TForm1& form)
+bool AllKeepBackdrops(const MainWindow& form)
 {
     for (QLineEdit* field : ValueFields(form)) {
         const auto* indicator = dynamic_cast<const IndicatorEdit*>(field);
@@ -34,7 +34,7 @@ bool AllKeepBackdrops(const TForm1& form)
 }
 
 // Readings of every width the indicators see, wider than the field too.
-void ShowReadings(TForm1& form)
+void ShowReadings(MainWindow& form)
 {
     const char* readings[] = {"12", "7", "-0.875", "1234.5678", "0.0", "-323.0", "9.99999", "1", "-1.25e+06"};
     std::size_t n = 0;
@@ -42,7 +42,7 @@ void ShowReadings(TForm1& form)
         field->setText(QLatin1String(readings[n++]));
 }
 
-void Show(TForm1& form)
+void Show(MainWindow& form)
 {
     form.show();
     QApplication::setActiveWindow(&form);
@@ -60,7 +60,7 @@ void SettlePaints()
 
 // What the screen shows of each indicator and a margin around it, for the
 // frame's rounded corners show the page beneath.
-std::vector<QImage> ShownIndicators(TForm1& form)
+std::vector<QImage> ShownIndicators(MainWindow& form)
 {
     const QImage screen = form.screen()->grabWindow(form.winId()).toImage();
     std::vector<QImage> shown;
@@ -85,7 +85,7 @@ int DifferingPixels(const QImage& a, const QImage& b)
 struct LookCase {
     const char* Name;
     // Brings a shown window into the state the readings are shown in.
-    std::function<void(TForm1&)> Bring;
+    std::function<void(MainWindow&)> Bring;
 };
 
 class IndicatorLook : public ::testing::TestWithParam<LookCase> {};
@@ -94,7 +94,7 @@ TEST_P(IndicatorLook, NewReadingsLookAsAFirstPaintOfThem)
 {
     std::vector<QImage> drawnOnKeptPictures;
     {
-        TForm1 form;
+        MainWindow form;
         Show(form);
         ASSERT_TRUE(QTest::qWaitFor([&] { return AllKeepBackdrops(form); }, PatienceMs));
         GetParam().Bring(form);
@@ -108,7 +108,7 @@ TEST_P(IndicatorLook, NewReadingsLookAsAFirstPaintOfThem)
         drawnOnKeptPictures = ShownIndicators(form);
     }
 
-    TForm1 form;
+    MainWindow form;
     ShowReadings(form);
     Show(form);
     GetParam().Bring(form);
@@ -125,25 +125,25 @@ TEST_P(IndicatorLook, NewReadingsLookAsAFirstPaintOfThem)
 
 INSTANTIATE_TEST_SUITE_P(
     States, IndicatorLook,
-    ::testing::Values(LookCase{"AsShown", [](TForm1&) {}},
+    ::testing::Values(LookCase{"AsShown", [](MainWindow&) {}},
                       LookCase{"WithTheFocusInAnIndicator",
-                               [](TForm1& form) {
-                                   QTest::mouseClick(form.edKt, Qt::LeftButton, {}, QPoint(10, 10));
-                                   ASSERT_TRUE(QTest::qWaitFor([&] { return form.edKt->hasFocus(); }, PatienceMs));
+                               [](MainWindow& form) {
+                                   QTest::mouseClick(form.ktIndicator, Qt::LeftButton, {}, QPoint(10, 10));
+                                   ASSERT_TRUE(QTest::qWaitFor([&] { return form.ktIndicator->hasFocus(); }, PatienceMs));
                                }},
                       LookCase{"AfterTheOtherPage",
-                               [](TForm1& form) {
-                                   form.PageControl1->setCurrentIndex(1);
+                               [](MainWindow& form) {
+                                   form.pages->setCurrentIndex(1);
                                    SettlePaints();
-                                   form.PageControl1->setCurrentIndex(0);
+                                   form.pages->setCurrentIndex(0);
                                }},
-                      LookCase{"Disabled", [](TForm1& form) { form.TabSheet1->setEnabled(false); }},
-                      LookCase{"Stale", [](TForm1& form) { form.ShowReadingsStale(true); }},
+                      LookCase{"Disabled", [](MainWindow& form) { form.indicationPage->setEnabled(false); }},
+                      LookCase{"Stale", [](MainWindow& form) { form.showReadingsStale(true); }},
                       LookCase{"LiveAgain",
-                               [](TForm1& form) {
-                                   form.ShowReadingsStale(true);
+                               [](MainWindow& form) {
+                                   form.showReadingsStale(true);
                                    SettlePaints();
-                                   form.ShowReadingsStale(false);
+                                   form.showReadingsStale(false);
                                }}),
     [](const ::testing::TestParamInfo<LookCase>& info) { return std::string(info.param.Name); });
 
@@ -160,21 +160,21 @@ int PixelsOfColour(const QImage& image, QRgb colour)
 // under the text must not bring the blue ones back, nor keep the grey ones.
 TEST(IndicatorStaleLook, StaleReadingsShowNoBlueAndLiveOnesLookAsBefore)
 {
-    TForm1 form;
+    MainWindow form;
     ShowReadings(form);
     Show(form);
     ASSERT_TRUE(QTest::qWaitFor([&] { return AllKeepBackdrops(form); }, PatienceMs));
     const auto shownReadings = [&] {
         std::vector<QImage> shown = ShownIndicators(form);
         const QImage screen = form.screen()->grabWindow(form.winId()).toImage();
-        shown.push_back(screen.copy(QRect(form.lbWl->mapTo(&form, QPoint(0, 0)), form.lbWl->size()))
+        shown.push_back(screen.copy(QRect(form.waterReading->mapTo(&form, QPoint(0, 0)), form.waterReading->size()))
                             .convertToFormat(QImage::Format_RGB32));
         return shown;
     };
     const std::vector<QImage> live = shownReadings();
     const QRgb blue = qRgb(0, 0, 255);
 
-    form.ShowReadingsStale(true);
+    form.showReadingsStale(true);
     SettlePaints();
     const std::vector<QImage> stale = shownReadings();
     for (std::size_t n = 0; n < live.size(); ++n) {
@@ -182,11 +182,11 @@ TEST(IndicatorStaleLook, StaleReadingsShowNoBlueAndLiveOnesLookAsBefore)
         EXPECT_EQ(PixelsOfColour(stale[n], blue), 0) << "reading " << n;
     }
 
-    form.ShowReadingsStale(false);
+    form.showReadingsStale(false);
     SettlePaints();
     ASSERT_TRUE(QTest::qWaitFor([&] { return AllKeepBackdrops(form); }, PatienceMs));
-    form.edKt->setText(QStringLiteral("8")); // drawn on the kept picture
-    form.edKt->setText(QStringLiteral("-0.875"));
+    form.ktIndicator->setText(QStringLiteral("8")); // drawn on the kept picture
+    form.ktIndicator->setText(QStringLiteral("-0.875"));
     SettlePaints();
     const std::vector<QImage> again = shownReadings();
     for (std::size_t n = 0; n < live.size(); ++n)

@@ -45,12 +45,12 @@ TEST_F(Link, FirstFrameIsThePollHalfASecondAfterOpeningAndItsReplyIsShown)
 {
     const auto opened = Clock::now();
     Open(peer.Path());
-    EXPECT_TRUE(form.SpeedButton1->isChecked());
-    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Закрыть порт"));
-    EXPECT_TRUE(form.Timer1->isActive());
-    EXPECT_FALSE(form.ComboBox1->isEnabled());
-    EXPECT_TRUE(form.btInpA->isEnabled());
-    EXPECT_TRUE(form.sbtLoad->isEnabled());
+    EXPECT_TRUE(form.portButton->isChecked());
+    EXPECT_EQ(form.portButton->text(), QStringLiteral("Закрыть порт"));
+    EXPECT_TRUE(form.exchangeTimer->isActive());
+    EXPECT_FALSE(form.portNameBox->isEnabled());
+    EXPECT_TRUE(form.writeCoefAButton->isEnabled());
+    EXPECT_TRUE(form.writeToInstrumentButton->isEnabled());
 
     // The first tick is a work tick with nothing to send.
     EXPECT_EQ(Receive(peer, 34), pollFrame);
@@ -62,9 +62,9 @@ TEST_F(Link, FirstFrameIsThePollHalfASecondAfterOpeningAndItsReplyIsShown)
     const Bytes reply = StatusFrameOf(state);
     peer.Write(reply);
     const StatusTexts expected = FormatStatusFrame(reply.data());
-    ASSERT_TRUE(RunWindowUntil([&] { return form.edTemper->text() == expected.Temper; }));
-    EXPECT_EQ(form.lbWl->text(), expected.Wl);
-    EXPECT_EQ(form.edCoefB->text(), expected.CoefB);
+    ASSERT_TRUE(RunWindowUntil([&] { return form.temperatureIndicator->text() == expected.Temper; }));
+    EXPECT_EQ(form.waterReading->text(), expected.Wl);
+    EXPECT_EQ(form.coefBIndicator->text(), expected.CoefB);
     EXPECT_EQ(StatusText(), QStringLiteral(" ")) << "the poll was written";
     EXPECT_EQ(replies, 1);
 }
@@ -76,7 +76,7 @@ TEST_F(Link, EmptyWorkTicksAreSkippedAndAStagedCommandStillLeavesBeforeTheNextPo
 {
     Open(peer.Path());
     AnswerAPoll(peer);
-    ASSERT_TRUE(RunWindowUntil([&] { return form.Timer1->interval() == SparseTickInterval; }));
+    ASSERT_TRUE(RunWindowUntil([&] { return form.exchangeTimer->interval() == SparseTickInterval; }));
     EXPECT_EQ(Receive(peer, 34), pollFrame) << "nothing between two polls";
 
     Bytes command(CommandFrameLength);
@@ -90,7 +90,7 @@ TEST_F(Link, EmptyWorkTicksAreSkippedAndAStagedCommandStillLeavesBeforeTheNextPo
     loop.exec();
     EXPECT_EQ(Receive(peer, 34), command) << "the command leaves at the work tick after the poll";
     EXPECT_EQ(Receive(peer, 34), pollFrame);
-    EXPECT_TRUE(RunWindowUntil([&] { return form.Timer1->interval() == SparseTickInterval; }));
+    EXPECT_TRUE(RunWindowUntil([&] { return form.exchangeTimer->interval() == SparseTickInterval; }));
 }
 
 TEST_F(Link, WatchdogReportsTheSixthPollWithoutReplyAndClearsAtThePollAfterOne)
@@ -98,20 +98,20 @@ TEST_F(Link, WatchdogReportsTheSixthPollWithoutReplyAndClearsAtThePollAfterOne)
     Open(peer.Path());
     for (int poll = 1; poll <= 5; ++poll) {
         ASSERT_EQ(Receive(peer, 34), pollFrame) << "poll " << poll;
-        EXPECT_EQ(form.lb_connect->text(), QString()) << "poll " << poll;
+        EXPECT_EQ(form.linkStatusLabel->text(), QString()) << "poll " << poll;
     }
     ASSERT_EQ(Receive(peer, 34), pollFrame);
-    EXPECT_EQ(form.lb_connect->text(), NoLink);
+    EXPECT_EQ(form.linkStatusLabel->text(), NoLink);
     EXPECT_EQ(SharedState.LinkCounter, 0);
 
     ASSERT_EQ(Receive(peer, 34), pollFrame);
     peer.Write(StatusFrameOf({}));
     ASSERT_TRUE(RunWindowUntil([&] { return replies == 1; }));
     EXPECT_EQ(SharedState.LinkCounter, 5);
-    EXPECT_EQ(form.lb_connect->text(), NoLink) << "the text stays until the next poll tick";
+    EXPECT_EQ(form.linkStatusLabel->text(), NoLink) << "the text stays until the next poll tick";
 
     ASSERT_EQ(Receive(peer, 34), pollFrame);
-    EXPECT_EQ(form.lb_connect->text(), QString());
+    EXPECT_EQ(form.linkStatusLabel->text(), QString());
 }
 
 TEST_F(Link, ReplyInTwoBurstsIsHandledOnceWhole)
@@ -148,7 +148,7 @@ TEST_F(Link, MoreBytesThanAStatusFrameAreNoReply)
     ASSERT_EQ(Receive(peer, 34), pollFrame);
     RunWindowFor(100ms);
     EXPECT_EQ(replies, 0);
-    EXPECT_NE(form.edTemper->text(), FormatStatusFrame(reply.data()).Temper);
+    EXPECT_NE(form.temperatureIndicator->text(), FormatStatusFrame(reply.data()).Temper);
 }
 
 // 0x03, 0x0A, 0x0D, 0x11 and 0x13 mean something to a terminal; on this line
@@ -178,7 +178,7 @@ TEST_F(Link, ControlCharactersCrossIntactBothWays)
     peer.Write(reply);
     ASSERT_TRUE(RunWindowUntil([&] { return replies == 2; }));
     EXPECT_TRUE(std::equal(reply.begin(), reply.end(), lastReply.begin()));
-    EXPECT_EQ(form.edCoefA->text(), FormatStatusFrame(reply.data()).CoefA);
+    EXPECT_EQ(form.coefAIndicator->text(), FormatStatusFrame(reply.data()).CoefA);
 }
 
 TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)
@@ -198,18 +198,18 @@ TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)
     const std::uint8_t phase = SharedState.PollPhase;
 
     ClickPortButton();
-    EXPECT_FALSE(form.SpeedButton1->isChecked());
-    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Открыть порт"));
+    EXPECT_FALSE(form.portButton->isChecked());
+    EXPECT_EQ(form.portButton->text(), QStringLiteral("Открыть порт"));
     EXPECT_EQ(StatusText(), QString::fromUtf8(TransferWaitsForPortText)) << "the download waits for the port";
-    EXPECT_FALSE(form.Timer1->isActive());
-    EXPECT_TRUE(form.ComboBox1->isEnabled());
-    EXPECT_FALSE(form.btInpA->isEnabled());
-    EXPECT_FALSE(form.sbtLoad->isEnabled());
+    EXPECT_FALSE(form.exchangeTimer->isActive());
+    EXPECT_TRUE(form.portNameBox->isEnabled());
+    EXPECT_FALSE(form.writeCoefAButton->isEnabled());
+    EXPECT_FALSE(form.writeToInstrumentButton->isEnabled());
     EXPECT_EQ(SharedState.PortHandle, nullptr);
     EXPECT_TRUE(RunWindowUntil([&] { return firstWorker.expired(); })) << "the receive worker ended";
 
     ClickPortButton();
-    ASSERT_TRUE(form.SpeedButton1->isChecked());
+    ASSERT_TRUE(form.portButton->isChecked());
     EXPECT_FALSE(SharedState.ReadWorker.expired());
     EXPECT_EQ(SharedState.LinkCounter, 2);
     EXPECT_EQ(SharedState.DownloadActive, 1);
@@ -232,7 +232,7 @@ TEST_F(Link, VanishedDeviceNeitherSpinsNorCrashesAndTheNextOpenWorks)
     getrusage(RUSAGE_SELF, &before);
     const auto start = Clock::now();
     peer.HangUp();
-    EXPECT_TRUE(RunWindowUntil([&] { return form.lb_connect->text() == NoLink; }, 6s));
+    EXPECT_TRUE(RunWindowUntil([&] { return form.linkStatusLabel->text() == NoLink; }, 6s));
     EXPECT_EQ(StatusText(), QStringLiteral("Ошибка передачи"));
     rusage after{};
     getrusage(RUSAGE_SELF, &after);
@@ -259,11 +259,11 @@ TEST_F(Link, EverySendShowsItsResultAndTwoFastSendsLoseNothing)
 {
     std::vector<QString> shown;
     LinkHandOvers.ShowSendResult = [&] {
-        form.ShowSendResult();
+        form.showSendResult();
         shown.push_back(StatusText());
     };
     Open(peer.Path());
-    form.Timer1->stop(); // the frames below are the only ones
+    form.exchangeTimer->stop(); // the frames below are the only ones
 
     Bytes first(34), second(34);
     for (std::size_t i = 0; i < 34; ++i) {
@@ -308,12 +308,12 @@ TEST_F(Link, TicksRestOnAGoneDeviceUntilWorkIsStaged)
     Open(peer.Path());
     AnswerAPoll(peer);
     peer.HangUp();
-    ASSERT_TRUE(RunWindowUntil([&] { return !form.Timer1->isActive(); }, 8s)) << "the ticks rest";
-    EXPECT_EQ(form.lb_connect->text(), NoLink);
+    ASSERT_TRUE(RunWindowUntil([&] { return !form.exchangeTimer->isActive(); }, 8s)) << "the ticks rest";
+    EXPECT_EQ(form.linkStatusLabel->text(), NoLink);
     EXPECT_EQ(StatusText(), QStringLiteral("Ошибка передачи"));
-    EXPECT_TRUE(form.SpeedButton1->isChecked());
+    EXPECT_TRUE(form.portButton->isChecked());
 
-    form.StatusBar1->setPanelText(0, QString());
+    form.statusBar->setPanelText(0, QString());
     SharedState.CommandFrame.fill(0);
     SharedState.CommandFrame[0] = 0x88;
     SharedState.CommandPending = 1;
@@ -331,10 +331,10 @@ TEST_F(Link, TicksRestOnAGoneDeviceUntilWorkIsStaged)
     EXPECT_EQ(StatusText(), QStringLiteral("Ошибка передачи"));
 
     ClickPortButton();
-    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_FALSE(form.exchangeTimer->isActive());
     InstrumentPeer deviceBack;
     Open(deviceBack.Path());
-    EXPECT_TRUE(form.Timer1->isActive());
+    EXPECT_TRUE(form.exchangeTimer->isActive());
     EXPECT_EQ(Receive(deviceBack, 34), pollFrame);
 }
 
@@ -345,9 +345,9 @@ TEST_F(Link, PortInUseIsNotOpened)
     ASSERT_NE(other, INVALID_HANDLE_VALUE);
     Open(peer.Path());
     EXPECT_EQ(StatusText(), QStringLiteral("Не удалось открыть порт"));
-    EXPECT_TRUE(form.StatusBar1->panel(0)->toolTip().contains(QStringLiteral("(PID %1)").arg(::getpid())));
-    EXPECT_FALSE(form.SpeedButton1->isChecked());
-    EXPECT_FALSE(form.Timer1->isActive());
+    EXPECT_TRUE(form.statusBar->panel(0)->toolTip().contains(QStringLiteral("(PID %1)").arg(::getpid())));
+    EXPECT_FALSE(form.portButton->isChecked());
+    EXPECT_FALSE(form.exchangeTimer->isActive());
     EXPECT_EQ(SharedState.PortHandle, INVALID_HANDLE_VALUE);
     CloseHandle(other);
 }
@@ -377,29 +377,29 @@ TEST_P(FailingPorts, ShowTheirMessageAndStartNothing)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
-    const bool loadEnabled = form.sbtLoad->isEnabled();
-    form.ComboBox1->setCurrentText(QString::fromStdString(GetParam().name(folder)));
+    const bool loadEnabled = form.writeToInstrumentButton->isEnabled();
+    form.portNameBox->setCurrentText(QString::fromStdString(GetParam().name(folder)));
     ::testing::internal::CaptureStderr();
-    form.SpeedButton1->click();
+    form.portButton->click();
     const std::string errorOutput = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(form.StatusBar1->panelText(0), QString::fromUtf8(GetParam().message));
+    EXPECT_EQ(form.statusBar->panelText(0), QString::fromUtf8(GetParam().message));
     // The reason and its remedy: in the panel's tooltip and one line on standard error.
-    const QString reason = form.StatusBar1->panel(0)->toolTip();
+    const QString reason = form.statusBar->panel(0)->toolTip();
     EXPECT_TRUE(reason.contains(QString::fromUtf8(GetParam().reason))) << reason.toStdString();
     EXPECT_EQ(errorOutput, "vlagomer: " + reason.toStdString() + "\n");
-    EXPECT_EQ(form.SpeedButton1->isChecked(), GetParam().buttonStaysPressed);
-    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Открыть порт"));
-    EXPECT_FALSE(form.Timer1->isActive());
-    EXPECT_TRUE(form.ComboBox1->isEnabled());
-    EXPECT_EQ(form.sbtLoad->isEnabled(), loadEnabled) << "nothing else changes";
+    EXPECT_EQ(form.portButton->isChecked(), GetParam().buttonStaysPressed);
+    EXPECT_EQ(form.portButton->text(), QStringLiteral("Открыть порт"));
+    EXPECT_FALSE(form.exchangeTimer->isActive());
+    EXPECT_TRUE(form.portNameBox->isEnabled());
+    EXPECT_EQ(form.writeToInstrumentButton->isEnabled(), loadEnabled) << "nothing else changes";
     EXPECT_TRUE(SharedState.ReadWorker.expired());
 
     if (GetParam().buttonStaysPressed) {
         // The next click releases the button and takes the closing branch.
-        form.SpeedButton1->click();
-        EXPECT_FALSE(form.SpeedButton1->isChecked());
-        EXPECT_EQ(form.StatusBar1->panelText(0), QString());
-        EXPECT_EQ(form.StatusBar1->panel(0)->toolTip(), QString());
+        form.portButton->click();
+        EXPECT_FALSE(form.portButton->isChecked());
+        EXPECT_EQ(form.statusBar->panelText(0), QString());
+        EXPECT_EQ(form.statusBar->panel(0)->toolTip(), QString());
         EXPECT_EQ(SharedState.PortHandle, nullptr);
     }
 }
@@ -461,12 +461,12 @@ TEST_F(Link, DefaultPortNameReachesTheSimulatorLinkedAsCom1)
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(folder.path()));
 
-    form.SpeedButton1->click();
+    form.portButton->click();
     QDir::setCurrent(previous);
-    ASSERT_TRUE(form.SpeedButton1->isChecked()) << form.StatusBar1->panelText(0).toStdString();
+    ASSERT_TRUE(form.portButton->isChecked()) << form.statusBar->panelText(0).toStdString();
     EXPECT_TRUE(RunWindowUntil([&] { return replies >= 2; }));
-    EXPECT_FALSE(form.edCoefA->text().isEmpty());
-    EXPECT_EQ(form.lb_connect->text(), QString());
+    EXPECT_FALSE(form.coefAIndicator->text().isEmpty());
+    EXPECT_EQ(form.linkStatusLabel->text(), QString());
 }
 
 // Closing the window while a reply waits to be handed over: the program ends
@@ -475,12 +475,12 @@ TEST(LinkShutdown, WindowClosesWhileAHandOverWaits)
 {
     ResetExchangeState();
     InstrumentPeer peer;
-    auto form = std::make_unique<TForm1>();
+    auto form = std::make_unique<MainWindow>();
     form->show();
     int replies = 0;
     LinkHandOvers.HandleReply = [&] { ++replies; };
-    form->ComboBox1->setCurrentText(QString::fromStdString(peer.Path()));
-    form->SpeedButton1->click();
+    form->portNameBox->setCurrentText(QString::fromStdString(peer.Path()));
+    form->portButton->click();
     ASSERT_EQ(Receive(peer, 34), Bytes(SharedState.PollFrame.begin(), SharedState.PollFrame.end()));
     const std::weak_ptr<ReadThread> worker = SharedState.ReadWorker;
 

@@ -32,18 +32,18 @@ protected:
         LinkHandOvers.HandleReply = [this] {
             ++replies;
             lastReply.assign(SharedState.RxBuffer.begin(), SharedState.RxBuffer.end());
-            form.HandleReply();
+            form.handleReply();
         };
     }
 
     void Open(const std::string& portName)
     {
-        form.ComboBox1->setCurrentText(QString::fromStdString(portName));
-        ASSERT_FALSE(form.SpeedButton1->isChecked());
-        form.SpeedButton1->click();
+        form.portNameBox->setCurrentText(QString::fromStdString(portName));
+        ASSERT_FALSE(form.portButton->isChecked());
+        form.portButton->click();
     }
 
-    void ClickPortButton() { form.SpeedButton1->click(); }
+    void ClickPortButton() { form.portButton->click(); }
 
     // The instrument answers the next poll with its status: from then on,
     // work ticks send what waits.
@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
     }
 
-    QString StatusText() const { return form.StatusBar1->panelText(0); }
+    QString StatusText() const { return form.statusBar->panelText(0); }
 
     InstrumentPeer peer;
     int replies = 0;

@@ -23,20 +23,20 @@ protected:
         ASSERT_TRUE(machine.isValid());
         root = machine.path().toStdString();
         fs::create_directories(root / "dev/serial/by-id");
-        form.PortDiscoveryRoot = root;
+        form.portDiscoveryRoot = root;
     }
 
     void Plug(const std::string& device) { std::ofstream(root / "dev" / device); }
 
     QStringList DroppedDownItems()
     {
-        form.ComboBox1->setFocus();
+        form.portNameBox->setFocus();
         PressKey(Qt::Key_Down, Qt::AltModifier);
-        EXPECT_TRUE(form.ComboBox1->view()->isVisible());
+        EXPECT_TRUE(form.portNameBox->view()->isVisible());
         QStringList items;
-        for (int i = 0; i < form.ComboBox1->count(); ++i)
-            items << form.ComboBox1->itemText(i);
-        form.ComboBox1->hidePopup();
+        for (int i = 0; i < form.portNameBox->count(); ++i)
+            items << form.portNameBox->itemText(i);
+        form.portNameBox->hidePopup();
         return items;
     }
 
@@ -46,14 +46,14 @@ protected:
 
 TEST_F(PortList, DevicesFollowTheOwnItemsAndAreLookedUpEachTimeTheListDropsDown)
 {
-    EXPECT_EQ(form.ComboBox1->count(), OwnItems.size()) << "nothing is looked up before the list drops down";
+    EXPECT_EQ(form.portNameBox->count(), OwnItems.size()) << "nothing is looked up before the list drops down";
     EXPECT_EQ(DroppedDownItems(), OwnItems);
 
     Plug("ttyUSB0");
     fs::create_symlink("../../ttyUSB0", root / "dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
     const QStringList plugged{"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "/dev/ttyUSB0"};
     EXPECT_EQ(DroppedDownItems(), OwnItems + plugged);
-    EXPECT_EQ(form.ComboBox1->itemData(8, Qt::ToolTipRole).toString(), QStringLiteral("/dev/ttyUSB0"))
+    EXPECT_EQ(form.portNameBox->itemData(8, Qt::ToolTipRole).toString(), QStringLiteral("/dev/ttyUSB0"))
         << "the stable name tells which device it is";
 
     // Unplugged and another adapter plugged in.
@@ -66,18 +66,18 @@ TEST_F(PortList, DevicesFollowTheOwnItemsAndAreLookedUpEachTimeTheListDropsDown)
 TEST_F(PortList, WhatTheUserTypedOrPickedStaysThroughALookUp)
 {
     Plug("ttyUSB1");
-    form.ComboBox1->setCurrentText(QStringLiteral("/dev/my-adapter"));
+    form.portNameBox->setCurrentText(QStringLiteral("/dev/my-adapter"));
     DroppedDownItems();
-    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("/dev/my-adapter"));
+    EXPECT_EQ(form.portNameBox->currentText(), QStringLiteral("/dev/my-adapter"));
 
-    form.ComboBox1->setCurrentIndex(form.ComboBox1->findText(QStringLiteral("/dev/ttyUSB1")));
+    form.portNameBox->setCurrentIndex(form.portNameBox->findText(QStringLiteral("/dev/ttyUSB1")));
     DroppedDownItems();
-    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("/dev/ttyUSB1"));
-    EXPECT_EQ(form.ComboBox1->currentIndex(), 8);
+    EXPECT_EQ(form.portNameBox->currentText(), QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(form.portNameBox->currentIndex(), 8);
 
-    form.ComboBox1->setCurrentIndex(0);
+    form.portNameBox->setCurrentIndex(0);
     DroppedDownItems();
-    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("COM1"));
+    EXPECT_EQ(form.portNameBox->currentText(), QStringLiteral("COM1"));
 }
 
 } // namespace

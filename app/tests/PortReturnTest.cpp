@@ -28,7 +28,7 @@ class PortReturn : public Link {
 protected:
     std::vector<QString> ShownReadings() const
     {
-        std::vector<QString> texts{form.lbWl->text()};
+        std::vector<QString> texts{form.waterReading->text()};
         for (QLineEdit* field : Indicators())
             texts.push_back(field->text());
         return texts;
@@ -36,21 +36,21 @@ protected:
 
     std::vector<QLineEdit*> Indicators() const
     {
-        return {form.edPNumb, form.edPq,    form.edKt,    form.edWmax, form.edVb,
-                form.edTemper, form.edCoefA, form.edCoefB, form.edCoefC};
+        return {form.gradeNumberIndicator, form.gradeCountIndicator,    form.ktIndicator,    form.wmaxIndicator, form.ubIndicator,
+                form.temperatureIndicator, form.coefAIndicator, form.coefBIndicator, form.coefCIndicator};
     }
 
     // Every shown reading in one colour; nothing when they differ.
     std::optional<QColor> ReadingsColour() const
     {
-        const QColor colour = form.lbWl->palette().color(QPalette::WindowText);
+        const QColor colour = form.waterReading->palette().color(QPalette::WindowText);
         for (QLineEdit* field : Indicators())
             if (field->palette().color(QPalette::Text) != colour)
                 return std::nullopt;
         return colour;
     }
 
-    bool Live() const { return SharedState.StatusFrameDecoded && !form.ReadingsStale(); }
+    bool Live() const { return SharedState.StatusFrameDecoded && !form.readingsStale(); }
 
     // Opens the port at the simulator's name and waits for its readings.
     void OpenAndSeeReadings()
@@ -70,8 +70,8 @@ TEST_F(PortReturn, AReplugUnderTheSameNameIsOpenedAgainAndTheReadingsComeBackLiv
     auto first = std::make_unique<SimulatorProcess>(std::vector<std::string>{"--hangup-after", "2", "--link", link});
     OpenAndSeeReadings();
 
-    ASSERT_TRUE(RunWindowUntil([&] { return form.lb_connect->text() == NoLink; }, 10s));
-    EXPECT_TRUE(form.ReadingsStale());
+    ASSERT_TRUE(RunWindowUntil([&] { return form.linkStatusLabel->text() == NoLink; }, 10s));
+    EXPECT_TRUE(form.readingsStale());
     const std::optional<QColor> stale = ReadingsColour();
     ASSERT_TRUE(stale);
     EXPECT_NE(*stale, QColor(0, 0, 255));
@@ -82,44 +82,44 @@ TEST_F(PortReturn, AReplugUnderTheSameNameIsOpenedAgainAndTheReadingsComeBackLiv
     // stays the user's open port.
     RunWindowFor(1500ms);
     EXPECT_EQ(ShownReadings(), lastReadings);
-    EXPECT_TRUE(form.ReadingsStale());
-    EXPECT_TRUE(form.SpeedButton1->isChecked());
-    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Закрыть порт"));
-    EXPECT_FALSE(form.ComboBox1->isEnabled());
+    EXPECT_TRUE(form.readingsStale());
+    EXPECT_TRUE(form.portButton->isChecked());
+    EXPECT_EQ(form.portButton->text(), QStringLiteral("Закрыть порт"));
+    EXPECT_FALSE(form.portNameBox->isEnabled());
 
     SimulatorProcess second({"--link", link});
     // Within about two seconds; the margin is for a busy machine.
     EXPECT_TRUE(RunWindowUntil([&] { return Live(); }, 10s)) << "the readings did not come back";
     EXPECT_EQ(ReadingsColour(), QColor(0, 0, 255));
-    EXPECT_TRUE(RunWindowUntil([&] { return form.lb_connect->text().isEmpty(); }, 3s));
-    EXPECT_TRUE(form.StatusBar1->panel(0)->toolTip().contains(QStringLiteral("открыт заново")))
-        << form.StatusBar1->panel(0)->toolTip().toStdString();
-    EXPECT_TRUE(form.SpeedButton1->isChecked());
-    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Закрыть порт"));
+    EXPECT_TRUE(RunWindowUntil([&] { return form.linkStatusLabel->text().isEmpty(); }, 3s));
+    EXPECT_TRUE(form.statusBar->panel(0)->toolTip().contains(QStringLiteral("открыт заново")))
+        << form.statusBar->panel(0)->toolTip().toStdString();
+    EXPECT_TRUE(form.portButton->isChecked());
+    EXPECT_EQ(form.portButton->text(), QStringLiteral("Закрыть порт"));
 
     // The button still closes it, and then for good.
     ClickPortButton();
     EXPECT_FALSE(form.portReturnWatch->Watching());
     EXPECT_EQ(SharedState.PortHandle, nullptr);
-    EXPECT_TRUE(form.ReadingsStale()) << "readings of a closed port are stale";
-    EXPECT_EQ(form.StatusBar1->panel(0)->toolTip(), QString());
+    EXPECT_TRUE(form.readingsStale()) << "readings of a closed port are stale";
+    EXPECT_EQ(form.statusBar->panel(0)->toolTip(), QString());
 }
 
 TEST_F(PortReturn, AfterTheUsersOwnCloseAReturningDeviceIsLeftAlone)
 {
     SimulatorProcess first({"--hangup-after", "1", "--link", link});
     OpenAndSeeReadings();
-    ASSERT_TRUE(RunWindowUntil([&] { return form.lb_connect->text() == NoLink; }, 10s));
+    ASSERT_TRUE(RunWindowUntil([&] { return form.linkStatusLabel->text() == NoLink; }, 10s));
     ClickPortButton();
-    EXPECT_EQ(form.SpeedButton1->text(), QStringLiteral("Открыть порт"));
+    EXPECT_EQ(form.portButton->text(), QStringLiteral("Открыть порт"));
     EXPECT_EQ(first.WaitForExit(10s), 0);
 
     SimulatorProcess second({"--link", link});
     RunWindowFor(std::chrono::milliseconds(2 * PortReturnWatch::RetryInterval + 500));
     EXPECT_EQ(SharedState.PortHandle, nullptr);
-    EXPECT_FALSE(form.SpeedButton1->isChecked());
-    EXPECT_TRUE(form.ComboBox1->isEnabled());
-    EXPECT_TRUE(form.ReadingsStale());
+    EXPECT_FALSE(form.portButton->isChecked());
+    EXPECT_TRUE(form.portNameBox->isEnabled());
+    EXPECT_TRUE(form.readingsStale());
 }
 
 // A port closed by its button: the readings it showed are dimmed at once,
@@ -129,7 +129,7 @@ TEST_F(PortReturn, ClosingThePortDimsTheReadingsAndTheNextFrameShowsThemLive)
     SimulatorProcess simulator({"--link", link});
     OpenAndSeeReadings();
     ClickPortButton();
-    EXPECT_TRUE(form.ReadingsStale());
+    EXPECT_TRUE(form.readingsStale());
     const std::optional<QColor> stale = ReadingsColour();
     ASSERT_TRUE(stale);
     EXPECT_NE(*stale, QColor(0, 0, 255));

@@ -19,23 +19,23 @@
 
 namespace {
 
-TForm1& FormOf(const std::unique_ptr<QWidget>& window)
+MainWindow& FormOf(const std::unique_ptr<QWidget>& window)
 {
-    return *static_cast<TForm1*>(window.get());
+    return *static_cast<MainWindow*>(window.get());
 }
 
 TEST(ProgramWindow, PlainStartHasNoServiceWindowAndKeepsTheServiceControlsHidden)
 {
     const std::unique_ptr<QWidget> window = CreateProgramWindow({});
     window->show();
-    TForm1& form = FormOf(window);
-    EXPECT_EQ(form.ServiceWindow, nullptr);
+    MainWindow& form = FormOf(window);
+    EXPECT_EQ(form.serviceWindow, nullptr);
     EXPECT_EQ(window->findChild<QWidget*>(QStringLiteral("ServiceWindow")), nullptr);
-    for (QWidget* hidden : std::initializer_list<QWidget*>{form.GroupBox4, form.btTabClear, form.edDtIn, form.edS,
-                                                           form.GroupBox1, form.GroupBox2, form.GroupBox3})
+    for (QWidget* hidden : std::initializer_list<QWidget*>{form.calibrationPanel, form.clearInstrumentTableButton, form.dtInput, form.serialNumberInput,
+                                                           form.portSettingsPanel, form.rawTransferPanel, form.fileOutputPanel})
         EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
-    EXPECT_FALSE(form.GroupBox2->isEnabled());
-    EXPECT_EQ(form.GroupBox1->parentWidget(), form.TabSheet1);
+    EXPECT_FALSE(form.rawTransferPanel->isEnabled());
+    EXPECT_EQ(form.portSettingsPanel->parentWidget(), form.indicationPage);
 }
 
 class ServiceWindowShown : public ::testing::Test {
@@ -53,8 +53,8 @@ protected:
                                              return true;
                                          }});
         previousDisplay = SetExceptionDisplay([this](const QString& message) { errors << message; });
-        ASSERT_NE(form().ServiceWindow, nullptr);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form().ServiceWindow));
+        ASSERT_NE(form().serviceWindow, nullptr);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form().serviceWindow));
     }
     void TearDown() override
     {
@@ -62,8 +62,8 @@ protected:
         SetExceptionDisplay(std::move(previousDisplay));
     }
 
-    TForm1& form() const { return FormOf(window); }
-    QWidget* service() const { return form().ServiceWindow; }
+    MainWindow& form() const { return FormOf(window); }
+    QWidget* service() const { return form().serviceWindow; }
 
     std::unique_ptr<QWidget> window;
     QStringList warnings, errors;
@@ -76,17 +76,17 @@ TEST_F(ServiceWindowShown, HoldsTheServiceControlsThemselvesUnderTheirNames)
     EXPECT_EQ(service()->windowTitle(), QStringLiteral("Сервисный режим"));
     EXPECT_TRUE(service()->isWindow());
     const std::vector<QWidget*> controls{
-        form().GroupBox4,  form().Label17,   form().Label18,  form().edCoeffAIn, form().edCoeffBIn, form().edCoeffCIn,
-        form().edKtIn,     form().edWmaxIn,  form().edVbIn,   form().btCopy,     form().btInpA,      form().btSetup,
-        form().GroupBox5,  form().btInpAll,  form().edDt,     form().edU1_Z,     form().edU2_Z,      form().edDtIn,
-        form().edU1_ZIn,   form().edU2_ZIn,  form().btCopyZ,  form().btZInp,     form().Label13,     form().Label15,
-        form().edU1,       form().Label20,   form().edU2,     form().Label22,    form().edN1,        form().Label19,
-        form().edN2,       form().Label21,   form().edN3,     form().edK,        form().edS,         form().Label25,
-        form().edM,        form().Label26,   form().edY,      form().Label27,    form().edC,         form().Button4,
-        form().Button5,    form().btTabClear, form().GroupBox1, form().Label1,   form().Label2,      form().ComboBox2,
-        form().CheckBox1,  form().CheckBox2, form().GroupBox2, form().Label3,    form().Label4,      form().Edit1,
-        form().Memo1,      form().Button1,   form().Button3,  form().GroupBox3,  form().Label5,      form().Label6,
-        form().CheckBox3};
+        form().calibrationPanel,  form().receivedCaption,   form().setCaption,  form().coefAInput, form().coefBInput, form().coefCInput,
+        form().ktInput,     form().wmaxInput,  form().ubInput,   form().copyCalibrationButton,     form().writeCoefAButton,      form().calibrationDefaultsButton,
+        form().writeAllPanel,  form().writeAllButton,  form().dtIndicator,     form().u1ZeroIndicator,     form().u2ZeroIndicator,      form().dtInput,
+        form().u1ZeroInput,   form().u2ZeroInput,  form().copyZeroButton,  form().writeZeroButton,     form().dtCaption,     form().u1ZeroCaption,
+        form().u1Indicator,       form().u1Caption,   form().u2Indicator,     form().u2Caption,    form().n1Indicator,        form().n1Caption,
+        form().n2Indicator,       form().n2Caption,   form().n3Indicator,     form().kIndicator,        form().serialNumberInput,         form().serialNumberCaption,
+        form().monthInput,        form().monthCaption,   form().yearInput,      form().yearCaption,    form().newAccessCodeInput,         form().copyIdentButton,
+        form().writeIdentButton,    form().clearInstrumentTableButton, form().portSettingsPanel, form().portNumberCaption,   form().baudRateCaption,      form().baudRateBox,
+        form().dtrBox,  form().rtsBox, form().rawTransferPanel, form().rawInputCaption,    form().rawReceivedCaption,      form().rawInput,
+        form().rawReceivedList,      form().rawSendButton,   form().rawClearButton,  form().fileOutputPanel,  form().fileNameCaption,      form().fileNameLabel,
+        form().fileOutputBox};
     for (QWidget* control : controls) {
         const QString name = control->objectName();
         SCOPED_TRACE(name.toStdString());
@@ -94,24 +94,24 @@ TEST_F(ServiceWindowShown, HoldsTheServiceControlsThemselvesUnderTheirNames)
         EXPECT_TRUE(control->isVisible());
     }
     // The main window keeps its pages as they were.
-    EXPECT_TRUE(form().edCoefA->isVisible());
-    EXPECT_EQ(form().edCoefA->window(), &form());
-    EXPECT_EQ(form().ComboBox1->window(), &form());
+    EXPECT_TRUE(form().coefAIndicator->isVisible());
+    EXPECT_EQ(form().coefAIndicator->window(), &form());
+    EXPECT_EQ(form().portNameBox->window(), &form());
 }
 
 TEST_F(ServiceWindowShown, PanelsAreEnabledWithTheirControlsAsAtStartUp)
 {
-    for (QGroupBox* panel : {form().GroupBox1, form().GroupBox2, form().GroupBox3})
+    for (QGroupBox* panel : {form().portSettingsPanel, form().rawTransferPanel, form().fileOutputPanel})
         EXPECT_TRUE(panel->isEnabled()) << panel->objectName().toStdString();
-    for (QWidget* control : std::initializer_list<QWidget*>{form().Label5, form().Label6, form().Button1,
-                                                            form().CheckBox1, form().CheckBox2})
+    for (QWidget* control : std::initializer_list<QWidget*>{form().fileNameCaption, form().fileNameLabel, form().rawSendButton,
+                                                            form().dtrBox, form().rtsBox})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
-    for (QWidget* control : std::initializer_list<QWidget*>{form().ComboBox2, form().Edit1, form().Memo1,
-                                                            form().Button3, form().CheckBox3, form().btInpA,
-                                                            form().btInpAll})
+    for (QWidget* control : std::initializer_list<QWidget*>{form().baudRateBox, form().rawInput, form().rawReceivedList,
+                                                            form().rawClearButton, form().fileOutputBox, form().writeCoefAButton,
+                                                            form().writeAllButton})
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
-    EXPECT_EQ(form().ComboBox2->count(), 13);
-    EXPECT_EQ(form().ComboBox2->currentText(), QStringLiteral("9600"));
+    EXPECT_EQ(form().baudRateBox->count(), 13);
+    EXPECT_EQ(form().baudRateBox->currentText(), QStringLiteral("9600"));
 }
 
 // Every caption and button text is readable whole in the window's font.
@@ -129,9 +129,9 @@ TEST_F(ServiceWindowShown, TextsFitTheirControls)
 
 struct ReachCase {
     const char* Name;
-    std::function<QAbstractButton*(TForm1&)> Control;
-    std::function<void(TForm1&)> Prepare;
-    std::function<bool(TForm1&)> Done;
+    std::function<QAbstractButton*(MainWindow&)> Control;
+    std::function<void(MainWindow&)> Prepare;
+    std::function<bool(MainWindow&)> Done;
 };
 
 void PrintTo(const ReachCase& row, std::ostream* out) { *out << row.Name; }
@@ -155,49 +155,49 @@ bool Staged(std::uint8_t code)
     return SharedState.CommandPending == 1 && SharedState.CommandFrame[0] == code;
 }
 
-void Nothing(TForm1&) {}
+void Nothing(MainWindow&) {}
 
-void Defaults(TForm1& form)
+void Defaults(MainWindow& form)
 {
-    form.btSetup->click();
+    form.calibrationDefaultsButton->click();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Controls, ReachedFromTheServiceWindow,
     ::testing::Values(
-        ReachCase{"btSetup", [](TForm1& f) { return f.btSetup; }, Nothing,
-                  [](TForm1& f) { return f.edWmaxIn->text() == QStringLiteral("2.0"); }},
-        ReachCase{"btCopy", [](TForm1& f) { return f.btCopy; }, Defaults,
-                  [](TForm1& f) { return f.edCoeffAIn->text() == f.edCoefA->text(); }},
-        ReachCase{"btInpA", [](TForm1& f) { return f.btInpA; }, Defaults, [](TForm1&) { return Staged(CmdSetA); }},
-        ReachCase{"btInpAll", [](TForm1& f) { return f.btInpAll; }, Defaults,
-                  [](TForm1&) { return Staged(CmdSetAll); }},
-        ReachCase{"btCopyZ", [](TForm1& f) { return f.btCopyZ; }, Nothing,
-                  [](TForm1& f) { return f.edDtIn->text() == f.edDt->text(); }},
-        ReachCase{"btZInp", [](TForm1& f) { return f.btZInp; }, Nothing, [](TForm1&) { return Staged(CmdSetZero); }},
-        ReachCase{"Button4", [](TForm1& f) { return f.Button4; },
-                  [](TForm1& f) { f.edN1->setText(QStringLiteral("4711")); },
-                  [](TForm1& f) { return f.edS->text() == QStringLiteral("4711"); }},
-        ReachCase{"Button5", [](TForm1& f) { return f.Button5; },
-                  [](TForm1& f) {
-                      for (QLineEdit* field : {f.edS, f.edM, f.edY, f.edC})
+        ReachCase{"btSetup", [](MainWindow& f) { return f.calibrationDefaultsButton; }, Nothing,
+                  [](MainWindow& f) { return f.wmaxInput->text() == QStringLiteral("2.0"); }},
+        ReachCase{"btCopy", [](MainWindow& f) { return f.copyCalibrationButton; }, Defaults,
+                  [](MainWindow& f) { return f.coefAInput->text() == f.coefAIndicator->text(); }},
+        ReachCase{"btInpA", [](MainWindow& f) { return f.writeCoefAButton; }, Defaults, [](MainWindow&) { return Staged(CmdSetA); }},
+        ReachCase{"btInpAll", [](MainWindow& f) { return f.writeAllButton; }, Defaults,
+                  [](MainWindow&) { return Staged(CmdSetAll); }},
+        ReachCase{"btCopyZ", [](MainWindow& f) { return f.copyZeroButton; }, Nothing,
+                  [](MainWindow& f) { return f.dtInput->text() == f.dtIndicator->text(); }},
+        ReachCase{"btZInp", [](MainWindow& f) { return f.writeZeroButton; }, Nothing, [](MainWindow&) { return Staged(CmdSetZero); }},
+        ReachCase{"Button4", [](MainWindow& f) { return f.copyIdentButton; },
+                  [](MainWindow& f) { f.n1Indicator->setText(QStringLiteral("4711")); },
+                  [](MainWindow& f) { return f.serialNumberInput->text() == QStringLiteral("4711"); }},
+        ReachCase{"Button5", [](MainWindow& f) { return f.writeIdentButton; },
+                  [](MainWindow& f) {
+                      for (QLineEdit* field : {f.serialNumberInput, f.monthInput, f.yearInput, f.newAccessCodeInput})
                           field->setText(QStringLiteral("1"));
                   },
-                  [](TForm1&) { return Staged(CmdSetIdent); }},
-        ReachCase{"btTabClear", [](TForm1& f) { return f.btTabClear; }, Nothing,
-                  [](TForm1&) { return Staged(CmdClearTable); }},
-        ReachCase{"Button3", [](TForm1& f) { return f.Button3; },
-                  [](TForm1& f) { f.Memo1->setLines({QStringLiteral("x")}); },
-                  [](TForm1& f) { return f.Memo1->lineCount() == 0; }},
-        ReachCase{"CheckBox3", [](TForm1& f) { return f.CheckBox3; }, Nothing,
-                  [](TForm1& f) { return f.StatusBar1->panelText(1) == QStringLiteral("Вывод в файл!"); }}),
+                  [](MainWindow&) { return Staged(CmdSetIdent); }},
+        ReachCase{"btTabClear", [](MainWindow& f) { return f.clearInstrumentTableButton; }, Nothing,
+                  [](MainWindow&) { return Staged(CmdClearTable); }},
+        ReachCase{"Button3", [](MainWindow& f) { return f.rawClearButton; },
+                  [](MainWindow& f) { f.rawReceivedList->setLines({QStringLiteral("x")}); },
+                  [](MainWindow& f) { return f.rawReceivedList->lineCount() == 0; }},
+        ReachCase{"CheckBox3", [](MainWindow& f) { return f.fileOutputBox; }, Nothing,
+                  [](MainWindow& f) { return f.statusBar->panelText(1) == QStringLiteral("Вывод в файл!"); }}),
     [](const ::testing::TestParamInfo<ReachCase>& info) { return std::string(info.param.Name); });
 
 TEST_F(ServiceWindowShown, TypingInTheServiceWindowIsFiltered)
 {
-    form().edCoeffAIn->clear();
-    QTest::keyClicks(form().edCoeffAIn, QStringLiteral("0,5x"));
-    EXPECT_EQ(form().edCoeffAIn->text(), QStringLiteral("0.5"));
+    form().coefAInput->clear();
+    QTest::keyClicks(form().coefAInput, QStringLiteral("0,5x"));
+    EXPECT_EQ(form().coefAInput->text(), QStringLiteral("0.5"));
     EXPECT_EQ(SharedState.InputValid[0], 1);
 }
 
@@ -216,7 +216,7 @@ TEST(ServiceMode, ClosingTheMainWindowEndsTheRun)
         std::unique_ptr<QWidget> window = CreateProgramWindow(options);
         created = window.get();
         QTimer::singleShot(100, created, [&serviceShown, created] {
-            serviceShown = static_cast<TForm1*>(created)->ServiceWindow->isVisible();
+            serviceShown = static_cast<MainWindow*>(created)->serviceWindow->isVisible();
             created->close();
         });
         return window;

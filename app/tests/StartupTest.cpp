@@ -34,17 +34,17 @@ TEST(Startup, NumbersUseAPointWhateverTheRegionalSettings)
     QLocale::setDefault(QLocale(QLocale::Russian, QLocale::Russia));
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
 
-    TForm1 form;
+    MainWindow form;
 
     EXPECT_STREQ(std::localeconv()->decimal_point, ".");
     EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral("."));
-    EXPECT_EQ(form.StringGrid1->cell(2, 1), QStringLiteral("1.000"));
+    EXPECT_EQ(form.gradeGrid->cell(2, 1), QStringLiteral("1.000"));
     SharedState.RxBuffer.fill(0);
     SharedState.RxBuffer[0] = 0x2A; // A = 11000
     SharedState.RxBuffer[1] = 0xF8;
-    form.DecodeStatusFrame();
-    EXPECT_EQ(form.edCoefA->text(), QStringLiteral("1.0"));
-    EXPECT_EQ(form.edTemper->text(), QStringLiteral("-323.0"));
+    form.showStatusFrame();
+    EXPECT_EQ(form.coefAIndicator->text(), QStringLiteral("1.0"));
+    EXPECT_EQ(form.temperatureIndicator->text(), QStringLiteral("-323.0"));
     std::setlocale(LC_ALL, "C");
 }
 
@@ -53,7 +53,7 @@ TEST(Startup, SharedSettings)
     SharedState.NumericKeys.set('a');
     SharedState.InputValid.fill(1);
 
-    TForm1 form;
+    MainWindow form;
 
     std::bitset<256> expected;
     for (char key : std::string_view("0123456789.+-\b"))
@@ -62,19 +62,19 @@ TEST(Startup, SharedSettings)
     for (std::uint8_t valid : SharedState.InputValid)
         EXPECT_EQ(valid, 0);
     EXPECT_EQ(Form1, &form);
-    for (QWidget* control : std::initializer_list<QWidget*>{form.Label5, form.Label6, form.Button1, form.CheckBox1,
-                                                             form.CheckBox2})
+    for (QWidget* control : std::initializer_list<QWidget*>{form.fileNameCaption, form.fileNameLabel, form.rawSendButton, form.dtrBox,
+                                                             form.rtsBox})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
 }
 
 TEST(Startup, SortsFolderBesideTheProgramIsTheDialogsFolder)
 {
-    TForm1 form;
+    MainWindow form;
     const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/Sorts");
     EXPECT_EQ(SharedState.SortsFolder, expected);
     EXPECT_TRUE(QFileInfo(expected).isDir());
-    EXPECT_EQ(form.OpenDialog1.Folder(), expected);
-    EXPECT_EQ(form.SaveDialog1.Folder(), expected);
+    EXPECT_EQ(form.openDialog.Folder(), expected);
+    EXPECT_EQ(form.saveDialog.Folder(), expected);
 }
 
 TEST(SortsFolder, PathBesideTheExecutable)
@@ -143,29 +143,29 @@ TEST_F(FirstShown, WindowAsItOpens)
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_TRUE(form.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_EQ(form.size(), QSize(1338, 647));
-    EXPECT_EQ(form.PageControl1->currentWidget(), form.TabSheet1);
-    EXPECT_EQ(form.PageControl1->tabText(0), QStringLiteral("Индикация"));
-    EXPECT_EQ(form.PageControl1->tabText(1), QStringLiteral("Сорт нефти"));
-    EXPECT_FALSE(form.Timer1->isActive());
-    EXPECT_EQ(form.Timer1->interval(), 250);
-    EXPECT_EQ(form.Timer1->timerType(), Qt::PreciseTimer);
-    ASSERT_EQ(form.StatusBar1->panelCount(), 3);
+    EXPECT_EQ(form.pages->currentWidget(), form.indicationPage);
+    EXPECT_EQ(form.pages->tabText(0), QStringLiteral("Индикация"));
+    EXPECT_EQ(form.pages->tabText(1), QStringLiteral("Сорт нефти"));
+    EXPECT_FALSE(form.exchangeTimer->isActive());
+    EXPECT_EQ(form.exchangeTimer->interval(), 250);
+    EXPECT_EQ(form.exchangeTimer->timerType(), Qt::PreciseTimer);
+    ASSERT_EQ(form.statusBar->panelCount(), 3);
     const int widths[] = {140, 85, 50};
     for (int panel = 0; panel < 3; ++panel) {
-        EXPECT_EQ(form.StatusBar1->panel(panel)->width(), widths[panel]);
-        EXPECT_EQ(form.StatusBar1->panelText(panel), QString());
+        EXPECT_EQ(form.statusBar->panel(panel)->width(), widths[panel]);
+        EXPECT_EQ(form.statusBar->panelText(panel), QString());
     }
-    EXPECT_EQ(form.StatusBar1->height(), 21);
-    EXPECT_EQ(form.StatusBar1->geometry().bottom(), form.height() - 1);
-    EXPECT_FALSE(form.SpeedButton1->isChecked());
-    EXPECT_TRUE(form.SpeedButton1->isCheckable());
-    EXPECT_EQ(form.ComboBox1->currentText(), QStringLiteral("COM1"));
-    EXPECT_EQ(form.ComboBox1->count(), 8);
-    EXPECT_EQ(form.ComboBox2->currentText(), QStringLiteral("9600"));
-    EXPECT_EQ(form.edCoefA->text(), QString(26, QLatin1Char('-')));
-    EXPECT_EQ(form.edIdP->text(), QStringLiteral("0"));
-    EXPECT_EQ(form.Memo2->lineCount(), 0);
-    for (TextList* list : {form.Memo3, form.Memo4, form.Memo5, form.Memo6})
+    EXPECT_EQ(form.statusBar->height(), 21);
+    EXPECT_EQ(form.statusBar->geometry().bottom(), form.height() - 1);
+    EXPECT_FALSE(form.portButton->isChecked());
+    EXPECT_TRUE(form.portButton->isCheckable());
+    EXPECT_EQ(form.portNameBox->currentText(), QStringLiteral("COM1"));
+    EXPECT_EQ(form.portNameBox->count(), 8);
+    EXPECT_EQ(form.baudRateBox->currentText(), QStringLiteral("9600"));
+    EXPECT_EQ(form.coefAIndicator->text(), QString(26, QLatin1Char('-')));
+    EXPECT_EQ(form.accessCodeInput->text(), QStringLiteral("0"));
+    EXPECT_EQ(form.fileLinesList->lineCount(), 0);
+    for (TextList* list : {form.coefAList, form.gradeNameList, form.coefBList, form.coefCList})
         EXPECT_EQ(list->lines(), QStringList{QString()});
 }
 
@@ -173,68 +173,89 @@ TEST_F(FirstShown, WindowAsItOpens)
 // last three columns fall outside the control.
 TEST_F(FirstShown, InstrumentPictureAtItsOwnSize)
 {
-    const QPixmap picture = form.Image1->pixmap();
+    const QPixmap picture = form.instrumentPicture->pixmap();
     EXPECT_EQ(picture.size(), QSize(460, 301));
-    EXPECT_EQ(form.Image1->size(), QSize(457, 305));
-    EXPECT_FALSE(form.Image1->hasScaledContents());
-    EXPECT_EQ(form.Image1->alignment(), Qt::AlignLeft | Qt::AlignTop);
+    EXPECT_EQ(form.instrumentPicture->size(), QSize(457, 305));
+    EXPECT_FALSE(form.instrumentPicture->hasScaledContents());
+    EXPECT_EQ(form.instrumentPicture->alignment(), Qt::AlignLeft | Qt::AlignTop);
 }
 
 TEST_F(FirstShown, HiddenControlsStayHiddenAndShownOnesAreEnabled)
 {
-    const QWidget* hidden[] = {form.edDt,     form.edU1_Z,   form.edU2_Z,     form.edU1,      form.edU2,
-                               form.edN1,     form.edN2,     form.edN3,       form.edK,       form.edS,
-                               form.edM,      form.edY,      form.edC,        form.Button4,   form.Button5,
-                               form.edDtIn,   form.edU1_ZIn, form.edU2_ZIn,   form.btCopyZ,   form.btZInp,
-                               form.btTabClear, form.GroupBox4, form.edCoeffAIn, form.edVbIn,  form.btInpAll,
-                               form.GroupBox1, form.ComboBox2, form.Label13,  form.Label28,   form.sbtClear,
-                               form.Memo2,    form.Memo6,    form.Label57,    form.Button2,   form.GroupBox2,
-                               form.Edit1,    form.Memo1,    form.GroupBox3,  form.CheckBox3};
+    const QWidget* hidden[] = {form.dtIndicator,     form.u1ZeroIndicator,   form.u2ZeroIndicator,     form.u1Indicator,      form.u2Indicator,
+                               form.n1Indicator,     form.n2Indicator,     form.n3Indicator,       form.kIndicator,       form.serialNumberInput,
+                               form.monthInput,      form.yearInput,      form.newAccessCodeInput,        form.copyIdentButton,   form.writeIdentButton,
+                               form.dtInput,   form.u1ZeroInput, form.u2ZeroInput,   form.copyZeroButton,   form.writeZeroButton,
+                               form.clearInstrumentTableButton, form.calibrationPanel, form.coefAInput, form.ubInput,  form.writeAllButton,
+                               form.portSettingsPanel, form.baudRateBox, form.dtCaption,  form.spareYearCaption,   form.clearGridButton,
+                               form.fileLinesList,    form.coefCList,    form.spareLabel,    form.spareButton,   form.rawTransferPanel,
+                               form.rawInput,    form.rawReceivedList,    form.fileOutputPanel,  form.fileOutputBox};
     for (const QWidget* control : hidden)
         EXPECT_FALSE(control->isVisible()) << control->objectName().toStdString();
-    for (const QGroupBox* panel : {form.GroupBox1, form.GroupBox2, form.GroupBox3})
+    for (const QGroupBox* panel : {form.portSettingsPanel, form.rawTransferPanel, form.fileOutputPanel})
         EXPECT_FALSE(panel->isEnabled()) << panel->objectName().toStdString();
 
-    const QWidget* shown[] = {form.lbWl,    form.lb_connect, form.edPNumb, form.Label14,     form.edPq,
-                              form.Label24, form.edKt,       form.Label11, form.edWmax,      form.Label12,
-                              form.edVb,    form.Label10,    form.edTemper, form.Label23,    form.edCoefA,
-                              form.Label7,  form.edCoefB,    form.Label8,  form.edCoefC,     form.Label29,
-                              form.Label9,  form.Image1,     form.ComboBox1, form.SpeedButton1};
+    const QWidget* shown[] = {form.waterReading,    form.linkStatusLabel, form.gradeNumberIndicator, form.gradeNumberCaption,     form.gradeCountIndicator,
+                              form.gradeCountCaption, form.ktIndicator,       form.ktCaption, form.wmaxIndicator,      form.wmaxCaption,
+                              form.ubIndicator,    form.ubCaption,    form.temperatureIndicator, form.temperatureCaption,    form.coefAIndicator,
+                              form.coefACaption,  form.coefBIndicator,    form.coefBCaption,  form.coefCIndicator,     form.coefCCaption,
+                              form.makerCaption,  form.instrumentPicture,     form.portNameBox, form.portButton};
     for (const QWidget* control : shown) {
         EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     }
-    form.PageControl1->setCurrentWidget(form.TabSheet2);
+    form.pages->setCurrentWidget(form.gradePage);
     for (const QWidget* control : std::initializer_list<const QWidget*>{
-             form.btInp, form.sbtLoad, form.sbtInput, form.sbtSave, form.StringGrid1, form.Label58, form.Label42,
-             form.edIdP}) {
+             form.readFromInstrumentButton, form.writeToInstrumentButton, form.loadFileButton, form.saveFileButton, form.gradeGrid, form.gradeStatusLine, form.accessCodeCaption,
+             form.accessCodeInput}) {
         EXPECT_TRUE(control->isVisible()) << control->objectName().toStdString();
         EXPECT_TRUE(control->isEnabled()) << control->objectName().toStdString();
     }
 }
 
-#define NAMED(control) std::pair<const QObject*, const char*>(form.control, #control)
+#define NAMED(control, name) std::pair<const QObject*, const char*>(form.control, name)
 
 TEST_F(FirstShown, EveryControlCarriesItsName)
 {
     const std::pair<const QObject*, const char*> controls[] = {
-        NAMED(StatusBar1), NAMED(PageControl1), NAMED(TabSheet1), NAMED(TabSheet2), NAMED(lbWl),
-        NAMED(lb_connect), NAMED(edPNumb), NAMED(Label14), NAMED(edPq), NAMED(Label24), NAMED(edKt), NAMED(Label11),
-        NAMED(edWmax), NAMED(Label12), NAMED(edVb), NAMED(Label10), NAMED(edTemper), NAMED(Label23), NAMED(edCoefA),
-        NAMED(Label7), NAMED(edCoefB), NAMED(Label8), NAMED(edCoefC), NAMED(Label29), NAMED(Label9), NAMED(Image1),
-        NAMED(ComboBox1), NAMED(SpeedButton1), NAMED(edDt), NAMED(edU1_Z), NAMED(edU2_Z), NAMED(edU1), NAMED(edU2),
-        NAMED(edN1), NAMED(edN2), NAMED(edN3), NAMED(edK), NAMED(edS), NAMED(edM), NAMED(edY), NAMED(edC),
-        NAMED(Button4), NAMED(Button5), NAMED(edDtIn), NAMED(edU1_ZIn), NAMED(edU2_ZIn), NAMED(btCopyZ),
-        NAMED(btZInp), NAMED(btTabClear), NAMED(GroupBox4), NAMED(Label17), NAMED(Label18), NAMED(edCoeffAIn),
-        NAMED(edCoeffBIn), NAMED(edCoeffCIn), NAMED(edKtIn), NAMED(edWmaxIn), NAMED(edVbIn), NAMED(btCopy),
-        NAMED(btInpA), NAMED(btSetup), NAMED(GroupBox5), NAMED(btInpAll), NAMED(GroupBox1), NAMED(Label1),
-        NAMED(Label2), NAMED(ComboBox2), NAMED(CheckBox1), NAMED(CheckBox2), NAMED(Label13), NAMED(Label15),
-        NAMED(Label19), NAMED(Label20), NAMED(Label21), NAMED(Label22), NAMED(Label25), NAMED(Label26),
-        NAMED(Label27), NAMED(Label28), NAMED(btInp), NAMED(sbtLoad), NAMED(sbtInput), NAMED(sbtSave),
-        NAMED(StringGrid1), NAMED(Label58), NAMED(Label42), NAMED(edIdP), NAMED(sbtClear), NAMED(Memo2),
-        NAMED(Memo3), NAMED(Memo4), NAMED(Memo5), NAMED(Memo6), NAMED(Label57), NAMED(Button2), NAMED(GroupBox2),
-        NAMED(Label3), NAMED(Label4), NAMED(Edit1), NAMED(Memo1), NAMED(Button1), NAMED(Button3), NAMED(GroupBox3),
-        NAMED(Label5), NAMED(Label6), NAMED(CheckBox3), NAMED(Timer1)};
+        NAMED(statusBar, "StatusBar1"), NAMED(pages, "PageControl1"), NAMED(indicationPage, "TabSheet1"),
+        NAMED(gradePage, "TabSheet2"), NAMED(waterReading, "lbWl"), NAMED(linkStatusLabel, "lb_connect"),
+        NAMED(gradeNumberIndicator, "edPNumb"), NAMED(gradeNumberCaption, "Label14"),
+        NAMED(gradeCountIndicator, "edPq"), NAMED(gradeCountCaption, "Label24"), NAMED(ktIndicator, "edKt"),
+        NAMED(ktCaption, "Label11"), NAMED(wmaxIndicator, "edWmax"), NAMED(wmaxCaption, "Label12"),
+        NAMED(ubIndicator, "edVb"), NAMED(ubCaption, "Label10"), NAMED(temperatureIndicator, "edTemper"),
+        NAMED(temperatureCaption, "Label23"), NAMED(coefAIndicator, "edCoefA"), NAMED(coefACaption, "Label7"),
+        NAMED(coefBIndicator, "edCoefB"), NAMED(coefBCaption, "Label8"), NAMED(coefCIndicator, "edCoefC"),
+        NAMED(coefCCaption, "Label29"), NAMED(makerCaption, "Label9"), NAMED(instrumentPicture, "Image1"),
+        NAMED(portNameBox, "ComboBox1"), NAMED(portButton, "SpeedButton1"), NAMED(dtIndicator, "edDt"),
+        NAMED(u1ZeroIndicator, "edU1_Z"), NAMED(u2ZeroIndicator, "edU2_Z"), NAMED(u1Indicator, "edU1"),
+        NAMED(u2Indicator, "edU2"), NAMED(n1Indicator, "edN1"), NAMED(n2Indicator, "edN2"),
+        NAMED(n3Indicator, "edN3"), NAMED(kIndicator, "edK"), NAMED(serialNumberInput, "edS"),
+        NAMED(monthInput, "edM"), NAMED(yearInput, "edY"), NAMED(newAccessCodeInput, "edC"),
+        NAMED(copyIdentButton, "Button4"), NAMED(writeIdentButton, "Button5"), NAMED(dtInput, "edDtIn"),
+        NAMED(u1ZeroInput, "edU1_ZIn"), NAMED(u2ZeroInput, "edU2_ZIn"), NAMED(copyZeroButton, "btCopyZ"),
+        NAMED(writeZeroButton, "btZInp"), NAMED(clearInstrumentTableButton, "btTabClear"),
+        NAMED(calibrationPanel, "GroupBox4"), NAMED(receivedCaption, "Label17"), NAMED(setCaption, "Label18"),
+        NAMED(coefAInput, "edCoeffAIn"), NAMED(coefBInput, "edCoeffBIn"), NAMED(coefCInput, "edCoeffCIn"),
+        NAMED(ktInput, "edKtIn"), NAMED(wmaxInput, "edWmaxIn"), NAMED(ubInput, "edVbIn"),
+        NAMED(copyCalibrationButton, "btCopy"), NAMED(writeCoefAButton, "btInpA"),
+        NAMED(calibrationDefaultsButton, "btSetup"), NAMED(writeAllPanel, "GroupBox5"),
+        NAMED(writeAllButton, "btInpAll"), NAMED(portSettingsPanel, "GroupBox1"), NAMED(portNumberCaption, "Label1"),
+        NAMED(baudRateCaption, "Label2"), NAMED(baudRateBox, "ComboBox2"), NAMED(dtrBox, "CheckBox1"),
+        NAMED(rtsBox, "CheckBox2"), NAMED(dtCaption, "Label13"), NAMED(u1ZeroCaption, "Label15"),
+        NAMED(n1Caption, "Label19"), NAMED(u1Caption, "Label20"), NAMED(n2Caption, "Label21"),
+        NAMED(u2Caption, "Label22"), NAMED(serialNumberCaption, "Label25"), NAMED(monthCaption, "Label26"),
+        NAMED(yearCaption, "Label27"), NAMED(spareYearCaption, "Label28"), NAMED(readFromInstrumentButton, "btInp"),
+        NAMED(writeToInstrumentButton, "sbtLoad"), NAMED(loadFileButton, "sbtInput"),
+        NAMED(saveFileButton, "sbtSave"), NAMED(gradeGrid, "StringGrid1"), NAMED(gradeStatusLine, "Label58"),
+        NAMED(accessCodeCaption, "Label42"), NAMED(accessCodeInput, "edIdP"), NAMED(clearGridButton, "sbtClear"),
+        NAMED(fileLinesList, "Memo2"), NAMED(coefAList, "Memo3"), NAMED(gradeNameList, "Memo4"),
+        NAMED(coefBList, "Memo5"), NAMED(coefCList, "Memo6"), NAMED(spareLabel, "Label57"),
+        NAMED(spareButton, "Button2"), NAMED(rawTransferPanel, "GroupBox2"), NAMED(rawInputCaption, "Label3"),
+        NAMED(rawReceivedCaption, "Label4"), NAMED(rawInput, "Edit1"), NAMED(rawReceivedList, "Memo1"),
+        NAMED(rawSendButton, "Button1"), NAMED(rawClearButton, "Button3"), NAMED(fileOutputPanel, "GroupBox3"),
+        NAMED(fileNameCaption, "Label5"), NAMED(fileNameLabel, "Label6"), NAMED(fileOutputBox, "CheckBox3"),
+        NAMED(exchangeTimer, "Timer1")};
     for (const auto& [control, name] : controls) {
         ASSERT_NE(control, nullptr) << name;
         EXPECT_EQ(control->objectName(), QLatin1String(name));
@@ -244,8 +265,8 @@ TEST_F(FirstShown, EveryControlCarriesItsName)
 
 TEST_F(FirstShown, CalibrationInputsAreTaggedInOrder)
 {
-    const QLineEdit* inputs[] = {form.edCoeffAIn, form.edCoeffBIn, form.edCoeffCIn,
-                                 form.edKtIn,     form.edWmaxIn,   form.edVbIn};
+    const QLineEdit* inputs[] = {form.coefAInput, form.coefBInput, form.coefCInput,
+                                 form.ktInput,     form.wmaxInput,   form.ubInput};
     for (int tag = 0; tag < 6; ++tag)
         EXPECT_EQ(inputs[tag]->property("Tag").toInt(), tag) << inputs[tag]->objectName().toStdString();
 }

@@ -20,8 +20,8 @@ protected:
     // Types a name into row 1 as a user does: in the cell's editor, then Enter.
     void TypeName(const QString& name)
     {
-        StringGrid* grid = form.StringGrid1;
-        form.PageControl1->setCurrentWidget(form.TabSheet2);
+        StringGrid* grid = form.gradeGrid;
+        form.pages->setCurrentWidget(form.gradePage);
         const QPoint cell = grid->visualRect(grid->model()->index(0, 0)).center();
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, cell);
         Type(name + QLatin1Char('\r'));
@@ -35,17 +35,17 @@ protected:
 
 TEST_F(UnsavedTable, TypingMarksTheTableAndWritesByTheProgramDoNot)
 {
-    EXPECT_FALSE(form.GradeTableUnsaved());
-    form.SetGradeRow(2, {QStringLiteral("written"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
-    EXPECT_FALSE(form.GradeTableUnsaved());
+    EXPECT_FALSE(form.gradeTableUnsaved());
+    form.setGradeRow(2, {QStringLiteral("written"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    EXPECT_FALSE(form.gradeTableUnsaved());
     TypeName(QStringLiteral("Typed"));
-    EXPECT_TRUE(form.GradeTableUnsaved());
+    EXPECT_TRUE(form.gradeTableUnsaved());
 }
 
 // After each of these the table counts as saved: closing asks nothing.
 struct CleanCase {
     const char* Name;
-    std::function<void(TForm1&, std::deque<std::optional<QString>>& choices, const QString& file)> Do;
+    std::function<void(MainWindow&, std::deque<std::optional<QString>>& choices, const QString& file)> Do;
 };
 
 void PrintTo(const CleanCase& row, std::ostream* os) { *os << row.Name; }
@@ -57,9 +57,9 @@ TEST_P(CleanAfter, ClosingAsksNothing)
     const QString file = Path(QStringLiteral("saved.lbr"));
     WriteWholeFile(file, "Loaded;1;2;3;\r\n");
     TypeName(QStringLiteral("Typed"));
-    ASSERT_TRUE(form.GradeTableUnsaved());
+    ASSERT_TRUE(form.gradeTableUnsaved());
     GetParam().Do(form, choices, file);
-    EXPECT_FALSE(form.GradeTableUnsaved());
+    EXPECT_FALSE(form.gradeTableUnsaved());
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(questions.isEmpty()) << questions.join(' ').toStdString();
 }
@@ -67,17 +67,17 @@ TEST_P(CleanAfter, ClosingAsksNothing)
 INSTANTIATE_TEST_SUITE_P(
     Operations, CleanAfter,
     ::testing::Values(CleanCase{"SaveToAFile",
-                                [](TForm1& form, auto& choices, const QString& file) {
+                                [](MainWindow& form, auto& choices, const QString& file) {
                                     choices = {file + QStringLiteral(".new")};
-                                    form.sbtSave->click();
+                                    form.saveFileButton->click();
                                 }},
                       CleanCase{"LoadOfAFile",
-                                [](TForm1& form, auto& choices, const QString& file) {
+                                [](MainWindow& form, auto& choices, const QString& file) {
                                     choices = {file};
-                                    form.sbtInput->click();
+                                    form.loadFileButton->click();
                                 }},
                       CleanCase{"DownloadStarted",
-                                [](TForm1& form, auto&, const QString&) { form.btInp->click(); }}),
+                                [](MainWindow& form, auto&, const QString&) { form.readFromInstrumentButton->click(); }}),
     [](const ::testing::TestParamInfo<CleanCase>& info) { return std::string(info.param.Name); });
 
 struct CloseCase {
@@ -108,7 +108,7 @@ TEST_P(ClosingWithEdits, AnswerDecidesWhetherTheWindowCloses)
     if (the.Saved) {
         EXPECT_EQ(WholeFile(Path(QStringLiteral("oils.lbr"))), QByteArray("Typed;1.000;0.420;0.500;\r\n"));
     }
-    EXPECT_EQ(form.GradeTableUnsaved(), !the.Saved);
+    EXPECT_EQ(form.gradeTableUnsaved(), !the.Saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(

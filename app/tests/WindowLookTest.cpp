@@ -1,7 +1,7 @@
 // How the window looks: every text fits its control in the fonts the window
 // picks, and pictures of both pages are written beside the test for a person
 // to look at (screenshots/ in the test's folder).
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,15 +24,15 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
 
-    TForm1 form;
+    MainWindow form;
 };
 
 TEST_F(WindowLook, FontsAreTheMappedFaces)
 {
-    EXPECT_EQ(QFontInfo(form.Label14->font()).family(), QStringLiteral("PT Sans"));
-    EXPECT_EQ(QFontInfo(form.lbWl->font()).family(), QStringLiteral("Roboto"));
-    EXPECT_EQ(form.Label14->font().pixelSize(), 32);
-    EXPECT_EQ(form.lbWl->font().pixelSize(), 67);
+    EXPECT_EQ(QFontInfo(form.gradeNumberCaption->font()).family(), QStringLiteral("PT Sans"));
+    EXPECT_EQ(QFontInfo(form.waterReading->font()).family(), QStringLiteral("Roboto"));
+    EXPECT_EQ(form.gradeNumberCaption->font().pixelSize(), 32);
+    EXPECT_EQ(form.waterReading->font().pixelSize(), 67);
 }
 
 // Captions and button texts are laid out for the fonts' widths: a wider face
@@ -60,17 +60,17 @@ TEST_F(WindowLook, EveryShownTextFitsItsControl)
 // The tab captions leave the page room for the whole grid.
 TEST_F(WindowLook, GradePageHoldsTheGrid)
 {
-    form.PageControl1->setCurrentIndex(1);
-    EXPECT_GT(form.TabSheet2->height(), form.StringGrid1->geometry().bottom());
-    EXPECT_GT(form.TabSheet2->width(), form.sbtSave->geometry().right());
+    form.pages->setCurrentIndex(1);
+    EXPECT_GT(form.gradePage->height(), form.gradeGrid->geometry().bottom());
+    EXPECT_GT(form.gradePage->width(), form.saveFileButton->geometry().right());
 }
 
 TEST_F(WindowLook, PicturesOfBothPages)
 {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/screenshots");
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (int page = 0; page < form.PageControl1->count(); ++page) {
-        form.PageControl1->setCurrentIndex(page);
+    for (int page = 0; page < form.pages->count(); ++page) {
+        form.pages->setCurrentIndex(page);
         const QPixmap picture = form.grab();
         EXPECT_EQ(picture.size(), QSize(1338, 647));
         EXPECT_TRUE(picture.save(folder + QStringLiteral("/page%1.png").arg(page + 1)));

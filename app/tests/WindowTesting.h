@@ -2,7 +2,7 @@
 // Shared steps of the window tests: a shown, active main window and a user
 // who types and clicks.
 #include "state/SharedState.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 
 #include <QApplication>
 #include <QTest>
@@ -18,7 +18,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
 
-    TForm1 form;
+    MainWindow form;
 };
 
 // Types each character into the widget that has the keyboard focus, as a key

@@ -5,7 +5,7 @@
 //   build/app/port-list-picture docs/port-list.png
 #include "app/Application.h"
 #include "app/ToolkitEnvironment.h"
-#include "app/Unit1.h"
+#include "app/MainWindow.h"
 #include "sim/testing/SimulatorProcess.h"
 
 #include <QAbstractItemView>
@@ -40,24 +40,24 @@ int main(int argc, char** argv)
     sim::testing::SimulatorProcess simulator(
         {"--steady", "--link", (root / "dev/serial/by-id/usb-vlagomer-sim_Instrument_Simulator-if00").string()});
 
-    TForm1 form;
-    form.PortDiscoveryRoot = root;
+    MainWindow form;
+    form.portDiscoveryRoot = root;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
-    form.ComboBox1->showPopup();
-    QWidget* const popup = form.ComboBox1->view()->window();
+    form.portNameBox->showPopup();
+    QWidget* const popup = form.portNameBox->view()->window();
     if (!QTest::qWaitForWindowExposed(popup))
         return 1;
-    const int discovered = form.ComboBox1->count() - 1;
-    form.ComboBox1->view()->setCurrentIndex(form.ComboBox1->model()->index(discovered, 0));
+    const int discovered = form.portNameBox->count() - 1;
+    form.portNameBox->view()->setCurrentIndex(form.portNameBox->model()->index(discovered, 0));
     QTest::qWait(100);
 
     // The popup is a window of its own: laid over the window where it shows,
     // reaching past the window's edge as it does on a desktop.
     const QRect window(QPoint(0, 0), form.size());
     const QRect list(form.mapFromGlobal(popup->geometry().topLeft()), popup->size());
-    const QRect combo(form.ComboBox1->mapTo(&form, QPoint(0, 0)), form.ComboBox1->size());
+    const QRect combo(form.portNameBox->mapTo(&form, QPoint(0, 0)), form.portNameBox->size());
     const QRect canvas = window.united(list);
     QPixmap picture(canvas.size());
     picture.fill(Qt::white);
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::cout << "the list: ";
-    for (int i = 0; i < form.ComboBox1->count(); ++i)
-        std::cout << form.ComboBox1->itemText(i).toStdString() << (i + 1 < form.ComboBox1->count() ? ", " : "\n");
+    for (int i = 0; i < form.portNameBox->count(); ++i)
+        std::cout << form.portNameBox->itemText(i).toStdString() << (i + 1 < form.portNameBox->count() ? ", " : "\n");
     return 0;
 }

@@ -3,7 +3,7 @@
 #include <QFontMetrics>
 
 AutoSizeLabel::AutoSizeLabel(const QString& text, const QRect& geometry, QWidget* parent)
-    : QLabel(text, parent), m_smallest(geometry.size())
+    : QLabel(text, parent), smallest_(geometry.size())
 {
     setGeometry(geometry);
 }
@@ -17,5 +17,5 @@ void AutoSizeLabel::setText(const QString& text)
     QLabel::setText(text);
     const QMargins margins = contentsMargins();
     const int width = fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * qMax(indent(), 0);
-    resize(qMax(m_smallest.width(), width), m_smallest.height());
+    resize(qMax(smallest_.width(), width), smallest_.height());
 }

@@ -10,5 +10,5 @@ public:
     void setText(const QString& text);
 
 private:
-    QSize m_smallest;
+    QSize smallest_;
 };

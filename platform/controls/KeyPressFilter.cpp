@@ -31,7 +31,7 @@ int KeyCodeOf(const QString& text)
 } // namespace
 
 KeyPressFilter::KeyPressFilter(QObject* sender, KeyPressHandler handler)
-    : QObject(sender), m_sender(sender), m_handler(std::move(handler))
+    : QObject(sender), sender_(sender), handler_(std::move(handler))
 {
 }
 
@@ -47,7 +47,7 @@ bool KeyPressFilter::eventFilter(QObject* watched, QEvent* event)
 
 bool KeyPressFilter::filterKey(QObject* target, QEvent* event)
 {
-    if (m_delivering || event->type() != QEvent::KeyPress)
+    if (delivering_ || event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
     if (!TypesCharacters(*key))
@@ -55,12 +55,12 @@ bool KeyPressFilter::filterKey(QObject* target, QEvent* event)
 
     QString typed;
     for (QChar ch : key->text()) {
-        m_handler(m_sender, ch);
+        handler_(sender_, ch);
         if (ch != QChar(0))
             typed += ch;
     }
     if (!typed.isEmpty()) {
-        const QScopedValueRollback delivering(m_delivering, true);
+        const QScopedValueRollback delivering(delivering_, true);
         if (typed == key->text()) {
             QCoreApplication::sendEvent(target, key);
         } else {

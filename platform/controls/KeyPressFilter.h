@@ -29,9 +29,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QObject* m_sender;
-    KeyPressHandler m_handler;
+    QObject* sender_;
+    KeyPressHandler handler_;
     // Set while a filtered character is on its way to the control, so that
     // the widgets it passes through do not filter it a second time.
-    bool m_delivering = false;
+    bool delivering_ = false;
 };

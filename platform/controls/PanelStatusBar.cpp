@@ -16,29 +16,29 @@ PanelStatusBar::PanelStatusBar(std::initializer_list<int> panelWidths, int heigh
         panel->setFixedWidth(width);
         panel->setIndent(2);
         layout->addWidget(panel);
-        m_panels.push_back(panel);
+        panels_.push_back(panel);
     }
     layout->addStretch(1);
 }
 
 int PanelStatusBar::panelCount() const
 {
-    return int(m_panels.size());
+    return int(panels_.size());
 }
 
 QString PanelStatusBar::panelText(int index) const
 {
-    return m_panels.at(index)->text();
+    return panels_.at(index)->text();
 }
 
 void PanelStatusBar::setPanelText(int index, const QString& text)
 {
-    QLabel* const shown = m_panels.at(index);
+    QLabel* const shown = panels_.at(index);
     if (shown->text() != text)
         shown->setText(text);
 }
 
 QLabel* PanelStatusBar::panel(int index) const
 {
-    return m_panels.at(index);
+    return panels_.at(index);
 }

@@ -17,5 +17,5 @@ public:
     QLabel* panel(int index) const;
 
 private:
-    std::vector<QLabel*> m_panels;
+    std::vector<QLabel*> panels_;
 };

@@ -14,18 +14,18 @@
 class GridCells : public QAbstractTableModel {
 public:
     GridCells(int columns, int rows, QObject* parent)
-        : QAbstractTableModel(parent), m_columns(columns), m_rows(rows), m_cells(std::size_t(columns * rows))
+        : QAbstractTableModel(parent), columns_(columns), rows_(rows), cells_(std::size_t(columns * rows))
     {
     }
 
-    int columns() const { return m_columns; }
-    int rows() const { return m_rows; }
+    int columns() const { return columns_; }
+    int rows() const { return rows_; }
 
-    const QString& cell(int column, int row) const { return m_cells.at(offset(column, row)); }
+    const QString& cell(int column, int row) const { return cells_.at(offset(column, row)); }
 
     void setCell(int column, int row, const QString& text)
     {
-        m_cells.at(offset(column, row)) = text;
+        cells_.at(offset(column, row)) = text;
         if (row == 0 && column > 0)
             emit headerDataChanged(Qt::Horizontal, column - 1, column - 1);
         else if (column == 0 && row > 0)
@@ -36,8 +36,8 @@ public:
         }
     }
 
-    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows - 1; }
-    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_columns - 1; }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_ - 1; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : columns_ - 1; }
 
     QVariant data(const QModelIndex& item, int role) const override
     {
@@ -85,14 +85,14 @@ public:
 private:
     std::size_t offset(int column, int row) const
     {
-        if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
+        if (column < 0 || column >= columns_ || row < 0 || row >= rows_)
             throw std::out_of_range("grid cell out of range");
-        return std::size_t(row * m_columns + column);
+        return std::size_t(row * columns_ + column);
     }
 
-    int m_columns;
-    int m_rows;
-    std::vector<QString> m_cells;
+    int columns_;
+    int rows_;
+    std::vector<QString> cells_;
 };
 
 // Draws each cell the usual way, lets the grid's handler paint over it, and
@@ -100,7 +100,7 @@ private:
 // first to see the keys typed into a cell being edited.
 class GridCellDelegate : public QStyledItemDelegate {
 public:
-    explicit GridCellDelegate(StringGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+    explicit GridCellDelegate(StringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -112,7 +112,7 @@ public:
         GridDrawState state;
         state.Selected = option.state & QStyle::State_Selected;
         state.Focused = focused;
-        m_grid->drawCell(painter, index, option.rect, state);
+        grid_->drawCell(painter, index, option.rect, state);
 
         if (focused) {
             // A dotted frame: the mark adds no colour of its own to the cell.
@@ -133,7 +133,7 @@ protected:
                 leaveGrid(static_cast<QWidget*>(editor), *key);
                 return true;
             }
-            if (m_grid->m_keyPress && m_grid->m_keyPress->filterKey(editor, event))
+            if (grid_->keyPress_ && grid_->keyPress_->filterKey(editor, event))
                 return true;
         }
         return QStyledItemDelegate::eventFilter(editor, event);
@@ -147,16 +147,16 @@ private:
         emit commitData(editor);
         emit closeEditor(editor, QAbstractItemDelegate::NoHint);
         QKeyEvent tab(QEvent::KeyPress, key.key(), key.modifiers());
-        QCoreApplication::sendEvent(m_grid, &tab);
+        QCoreApplication::sendEvent(grid_, &tab);
     }
 
-    StringGrid* m_grid;
+    StringGrid* grid_;
 };
 
 StringGrid::StringGrid(int columnCount, int rowCount, QWidget* parent)
-    : QTableView(parent), m_cells(new GridCells(columnCount, rowCount, this))
+    : QTableView(parent), cells_(new GridCells(columnCount, rowCount, this))
 {
-    setModel(m_cells);
+    setModel(cells_);
     setItemDelegate(new GridCellDelegate(this));
     setSelectionMode(QAbstractItemView::ContiguousSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -178,27 +178,27 @@ StringGrid::StringGrid(int columnCount, int rowCount, QWidget* parent)
     }
     if (auto* corner = findChild<QAbstractButton*>())
         corner->installEventFilter(this);
-    setCurrentIndex(m_cells->index(0, 0));
+    setCurrentIndex(cells_->index(0, 0));
 }
 
 int StringGrid::columnCount() const
 {
-    return m_cells->columns();
+    return cells_->columns();
 }
 
 int StringGrid::rowCount() const
 {
-    return m_cells->rows();
+    return cells_->rows();
 }
 
 QString StringGrid::cell(int column, int row) const
 {
-    return m_cells->cell(column, row);
+    return cells_->cell(column, row);
 }
 
 void StringGrid::setCell(int column, int row, const QString& text)
 {
-    m_cells->setCell(column, row, text);
+    cells_->setCell(column, row, text);
     if (column == 0 && row == 0)
         if (auto* corner = findChild<QAbstractButton*>())
             corner->update();
@@ -206,7 +206,7 @@ void StringGrid::setCell(int column, int row, const QString& text)
 
 void StringGrid::setCellEditedHandler(CellEditedHandler handler)
 {
-    m_cells->edited = std::move(handler);
+    cells_->edited = std::move(handler);
 }
 
 void StringGrid::setColumnWidths(std::initializer_list<int> widths)
@@ -239,29 +239,29 @@ int StringGrid::currentRow() const
 
 void StringGrid::setCurrentCell(int column, int row)
 {
-    setCurrentIndex(m_cells->index(row - 1, column - 1));
+    setCurrentIndex(cells_->index(row - 1, column - 1));
 }
 
 void StringGrid::setDrawCellHandler(DrawCellHandler handler)
 {
-    m_drawCell = std::move(handler);
+    drawCell_ = std::move(handler);
 }
 
 void StringGrid::setSelectCellHandler(SelectCellHandler handler)
 {
-    m_selectCell = std::move(handler);
+    selectCell_ = std::move(handler);
 }
 
 void StringGrid::setKeyPressHandler(KeyPressHandler handler)
 {
-    delete m_keyPress;
-    m_keyPress = new KeyPressFilter(this, std::move(handler));
-    m_keyPress->watch(this);
+    delete keyPress_;
+    keyPress_ = new KeyPressFilter(this, std::move(handler));
+    keyPress_->watch(this);
 }
 
 QPainter* StringGrid::canvas() const
 {
-    return m_canvas;
+    return canvas_;
 }
 
 bool StringGrid::eventFilter(QObject* watched, QEvent* event)
@@ -276,17 +276,17 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event)
 void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
     QTableView::currentChanged(current, previous);
-    if (current.isValid() && m_selectCell)
-        m_selectCell(current.column() + 1, current.row() + 1);
+    if (current.isValid() && selectCell_)
+        selectCell_(current.column() + 1, current.row() + 1);
 }
 
 void StringGrid::drawCell(QPainter* painter, const QModelIndex& index, const QRect& rect, GridDrawState state)
 {
-    if (!m_drawCell)
+    if (!drawCell_)
         return;
-    const QScopedValueRollback canvas(m_canvas, painter);
+    const QScopedValueRollback canvas(canvas_, painter);
     painter->save();
-    m_drawCell(index.column() + 1, index.row() + 1, rect, state);
+    drawCell_(index.column() + 1, index.row() + 1, rect, state);
     painter->restore();
 }
 

@@ -60,9 +60,9 @@ private:
     void drawCell(QPainter* painter, const QModelIndex& index, const QRect& rect, GridDrawState state);
     void paintCorner(QWidget* corner);
 
-    GridCells* m_cells;
-    KeyPressFilter* m_keyPress = nullptr;
-    DrawCellHandler m_drawCell;
-    SelectCellHandler m_selectCell;
-    QPainter* m_canvas = nullptr;
+    GridCells* cells_;
+    KeyPressFilter* keyPress_ = nullptr;
+    DrawCellHandler drawCell_;
+    SelectCellHandler selectCell_;
+    QPainter* canvas_ = nullptr;
 };

@@ -9,51 +9,51 @@ TextList::TextList(QWidget* parent) : QPlainTextEdit(parent)
 
 int TextList::lineCount() const
 {
-    return int(m_lines.size());
+    return int(lines_.size());
 }
 
 QString TextList::line(int index) const
 {
-    return m_lines.at(index);
+    return lines_.at(index);
 }
 
 const QStringList& TextList::lines() const
 {
-    return m_lines;
+    return lines_;
 }
 
 void TextList::setLines(const QStringList& lines)
 {
-    m_lines = lines;
+    lines_ = lines;
     showLines();
 }
 
 void TextList::addLine(const QString& line)
 {
-    m_lines.append(line);
+    lines_.append(line);
     showLines();
 }
 
 void TextList::clearLines()
 {
-    m_lines.clear();
+    lines_.clear();
     showLines();
 }
 
 void TextList::showLines()
 {
-    const QScopedValueRollback showing(m_showing, true);
-    setPlainText(m_lines.join(QLatin1Char('\n')));
+    const QScopedValueRollback showing(showing_, true);
+    setPlainText(lines_.join(QLatin1Char('\n')));
 }
 
 // Text typed by the user becomes the list: one line per text line, a final
 // line end starting no further line.
 void TextList::takeTypedText()
 {
-    if (m_showing)
+    if (showing_)
         return;
     const QString text = toPlainText();
-    m_lines = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-    if (!m_lines.isEmpty() && m_lines.last().isEmpty())
-        m_lines.removeLast();
+    lines_ = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+    if (!lines_.isEmpty() && lines_.last().isEmpty())
+        lines_.removeLast();
 }

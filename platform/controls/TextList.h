@@ -21,6 +21,6 @@ private:
     void showLines();
     void takeTypedText();
 
-    QStringList m_lines;
-    bool m_showing = false;
+    QStringList lines_;
+    bool showing_ = false;
 };

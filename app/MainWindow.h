@@ -1,0 +1,253 @@
+#pragma once
+// The main window: every control of the program, under the names the rest of
+// the program uses for them, and the event handlers. What each handler does
+// is kept in a file of its own feature; this class binds them.
+#include "app/FileDialogPerUse.h"
+#include "grades/GradeRecord.h"
+#include "grades/GradeTransfer.h"
+#include "link/ExchangeScheduler.h"
+#include "link/SerialLink.h"
+#include "platform/controls/AutoSizeLabel.h"
+#include "platform/controls/PanelStatusBar.h"
+#include "platform/controls/StringGrid.h"
+#include "platform/controls/TextList.h"
+
+#include "platform/WinTypes.h"
+#include "protocol/InstrumentStatus.h"
+
+#include <QWidget>
+
+#include <array>
+#include <bitset>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+class QCheckBox;
+class QCloseEvent;
+class QComboBox;
+class QFileDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class PortReturnWatch;
+class QTimer;
+class QToolButton;
+
+constexpr int CalibrationInputCount = 6;
+
+class MainWindow : public QWidget {
+public:
+    MainWindow();
+    ~MainWindow() override;
+
+    // Window and pages.
+    PanelStatusBar* statusBar;
+    QTabWidget* pages;
+    QWidget* indicationPage; // "Индикация"
+    QWidget* gradePage; // "Сорт нефти"
+
+    // "Индикация", shown.
+    AutoSizeLabel* waterReading;
+    AutoSizeLabel* linkStatusLabel;
+    QLineEdit* gradeNumberIndicator;
+    QLabel* gradeNumberCaption;
+    QLineEdit* gradeCountIndicator;
+    QLabel* gradeCountCaption;
+    QLineEdit* ktIndicator;
+    QLabel* ktCaption;
+    QLineEdit* wmaxIndicator;
+    QLabel* wmaxCaption;
+    QLineEdit* ubIndicator;
+    QLabel* ubCaption;
+    QLineEdit* temperatureIndicator;
+    QLabel* temperatureCaption;
+    QLineEdit* coefAIndicator;
+    QLabel* coefACaption;
+    QLineEdit* coefBIndicator;
+    QLabel* coefBCaption;
+    QLineEdit* coefCIndicator;
+    QLabel* coefCCaption;
+    QLabel* makerCaption;
+    QLabel* instrumentPicture;
+    QComboBox* portNameBox;
+    QToolButton* portButton;
+
+    // "Индикация", hidden.
+    QLineEdit *dtIndicator, *u1ZeroIndicator, *u2ZeroIndicator, *u1Indicator, *u2Indicator, *n1Indicator, *n2Indicator, *n3Indicator, *kIndicator;
+    QLineEdit *serialNumberInput, *monthInput, *yearInput, *newAccessCodeInput;
+    QPushButton *copyIdentButton, *writeIdentButton;
+    QLineEdit *dtInput, *u1ZeroInput, *u2ZeroInput;
+    QPushButton *copyZeroButton, *writeZeroButton, *clearInstrumentTableButton;
+    QGroupBox* calibrationPanel;
+    QLabel *receivedCaption, *setCaption;
+    QLineEdit *coefAInput, *coefBInput, *coefCInput, *ktInput, *wmaxInput, *ubInput; // tags 0 to 5
+    QPushButton *copyCalibrationButton, *writeCoefAButton, *calibrationDefaultsButton;
+    QGroupBox* writeAllPanel;
+    QPushButton* writeAllButton;
+    QGroupBox* portSettingsPanel;
+    QLabel *portNumberCaption, *baudRateCaption;
+    QComboBox* baudRateBox;
+    QCheckBox *dtrBox, *rtsBox;
+    QLabel *dtCaption, *u1ZeroCaption, *n1Caption, *u1Caption, *n2Caption, *u2Caption, *serialNumberCaption, *monthCaption, *yearCaption, *spareYearCaption;
+
+    // "Сорт нефти", shown.
+    QToolButton *readFromInstrumentButton, *writeToInstrumentButton, *loadFileButton, *saveFileButton;
+    StringGrid* gradeGrid;
+    AutoSizeLabel* gradeStatusLine;
+    // Shown while a transfer runs or waits for the port: stops it.
+    QPushButton* stopTransferButton;
+    QLabel* accessCodeCaption;
+    QLineEdit* accessCodeInput;
+
+    // "Сорт нефти", hidden.
+    QToolButton* clearGridButton;
+    TextList *fileLinesList, *coefAList, *gradeNameList, *coefBList, *coefCList;
+    QLabel* spareLabel;
+    QPushButton* spareButton;
+
+    // On the window outside the pages, hidden.
+    QGroupBox* rawTransferPanel;
+    QLabel *rawInputCaption, *rawReceivedCaption;
+    QLineEdit* rawInput;
+    TextList* rawReceivedList;
+    QPushButton *rawSendButton, *rawClearButton;
+    QGroupBox* fileOutputPanel;
+    QLabel *fileNameCaption, *fileNameLabel;
+    QCheckBox* fileOutputBox;
+
+    // Without a place on screen.
+    QTimer* exchangeTimer;
+    // Built for each use; they start in the folder Sorts beside the program.
+    FileDialogPerUse openDialog;
+    FileDialogPerUse saveDialog;
+
+    // Start-up and shutdown.
+    void onClose(QObject* Sender);
+
+    // Port control and exchange.
+    void onPortButtonClicked(QObject* Sender);
+    // portNameBox's list: its own items, then the serial devices found under
+    // portDiscoveryRoot; run each time the list drops down.
+    void refreshPortList();
+    std::filesystem::path portDiscoveryRoot = "/";
+    void onExchangeTick(QObject* Sender);
+    // Opens the port again when its device comes back under the same name,
+    // while the user keeps it open.
+    PortReturnWatch* portReturnWatch = nullptr;
+    // Run on this thread by the receive worker with each reply and by a send
+    // worker after its write.
+    void handleReply(const ReceivedReply& reply);
+    void showSendResult(std::uint64_t sequence, bool ok);
+
+    // Indication.
+    void onIndicatorKeyPress(QObject* Sender, QChar& Key);
+    void showStatusFrame(std::span<const std::uint8_t, StatusFrameLength> frame);
+    // Without a link the readings stay, dimmed, until the next status frame.
+    void showReadingsStale(bool stale);
+    bool readingsStale() const { return readingsStale_; }
+
+    // Calibration and service commands.
+    void onCalibrationInputChanged(QObject* Sender);
+    void onCalibrationInputKeyPress(QObject* Sender, QChar& Key);
+    void onCopyCalibrationClicked(QObject* Sender);
+    void onWriteCoefAClicked(QObject* Sender);
+    void onWriteAllClicked(QObject* Sender);
+    void onCalibrationDefaultsClicked(QObject* Sender);
+    void onClearInstrumentTableClicked(QObject* Sender);
+    void onCopyZeroClicked(QObject* Sender);
+    void onWriteZeroClicked(QObject* Sender);
+    void onCopyIdentClicked(QObject* Sender);
+    void onWriteIdentClicked(QObject* Sender);
+
+    // Grade table.
+    void resetGradeTable();
+    // Columns 1 to 4 (name, A, B, C) of a data row.
+    GradeRecord gradeRow(int row) const;
+    void setGradeRow(int row, const GradeRecord& record);
+    void onClearGridClicked(QObject* Sender);
+    void onGradeGridDrawCell(QObject* Sender, int ACol, int ARow, const QRect& Rect, GridDrawState State);
+    void onGradeGridKeyPress(QObject* Sender, QChar& Key);
+    void onGradeGridSelectCell(QObject* Sender, int ACol, int ARow);
+
+    // Grade list files.
+    void onSaveFileClicked(QObject* Sender);
+    void onLoadFileClicked(QObject* Sender);
+    // Whether the grid holds typed edits neither saved to a file nor
+    // uploaded since; a download or a loaded file starts clean as well.
+    bool gradeTableUnsaved() const { return gradeTableUnsaved_; }
+
+    // Grade table transfer.
+    void onReadFromInstrumentClicked(QObject* Sender);
+    void onWriteToInstrumentClicked(QObject* Sender);
+    void handleGradeReply(const ReceivedReply& reply);
+    void onStopTransferClicked(QObject* Sender);
+    // The stop button while a transfer runs, and the hint while it waits for
+    // the port to open; run whenever a transfer or the port changes.
+    void showTransferState();
+
+    // Service panels.
+    void onDtrClicked(QObject* Sender);
+    void onRtsClicked(QObject* Sender);
+    void onRawSendClicked(QObject* Sender);
+    void onRawClearClicked(QObject* Sender);
+    void onFileOutputClicked(QObject* Sender);
+
+    // Service mode: a second window that shows the hidden service controls
+    // themselves (these very objects, moved there). Null unless opened.
+    QWidget* serviceWindow = nullptr;
+    void openServiceWindow();
+
+    // The serial link, the exchange on it and what the instrument told.
+    SerialLink& link() { return link_; }
+    ExchangeScheduler& exchange() { return exchange_; }
+    const InstrumentStatus& instrument() const { return instrument_; }
+    GradeTransfer& gradeTransfer() { return *gradeTransfer_; }
+    // Where the grade list files go: the folder Sorts beside the program.
+    const QString& sortsFolder() const { return sortsFolder_; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void buildWindow();
+    void buildIndicationPage();
+    void buildGradePage();
+    void buildServicePanels();
+    void bindHandlers();
+    void installLinkHandOvers();
+    void explainPortFailure(DWORD error);
+    void endLink();
+    void onPortReopened();
+    // A firing of exchangeTimer: the tick, then the interval the next one needs.
+    void onExchangeTimer();
+    // Once work has been staged: restarts ticks that rested on a gone device,
+    // and brings back a work tick skipped for want of work.
+    void wakeExchangeForWork();
+    void writeGradeTableHeader();
+    void buildTransfer();
+    // The save of "Сохранить на ПК"; false when nothing was written.
+    bool saveGradeTable();
+    // Asked before the window closes with unsaved edits; false keeps it open.
+    bool mayCloseWithGradeTable();
+
+    SerialLink link_;
+    InstrumentStatus instrument_;
+    ExchangeScheduler exchange_{link_, instrument_};
+    std::unique_ptr<GradeTransferSide> transferSide_;
+    std::unique_ptr<GradeTransfer> gradeTransfer_;
+    // The latest tick let the ticks rest: no next one is timed.
+    bool resting_ = false;
+    bool gradeTableUnsaved_ = false;
+    bool readingsStale_ = false;
+    // Whether each calibration input holds a number, by its tag.
+    std::array<bool, CalibrationInputCount> inputValid_{};
+    // The grid column of the selected cell: what a key typed there may be.
+    int selectedColumn_ = 0;
+    std::bitset<256> numericKeys_;
+    QString sortsFolder_;
+};
+

@@ -1,0 +1,161 @@
+// Port control, the exchange tick, the routines the serial workers hand to
+// this thread, and closing the port at shutdown.
+#include "app/MainWindow.h"
+#include "app/ExceptionDisplay.h"
+#include "link/PortPresence.h"
+#include "link/PortReturnWatch.h"
+#include "platform/Thread.h"
+#include "platform/WinSerial.h"
+#include "protocol/Frames.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QScopeGuard>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+void MainWindow::onPortButtonClicked(QObject*)
+{
+    if (portButton->isChecked()) {
+        const QString failure = link_.Open(portNameBox->currentText());
+        const DWORD openError = GetLastError();
+        if (link_.Handle() == INVALID_HANDLE_VALUE)
+            portButton->setChecked(false);
+        if (!link_.OpenOk()) {
+            statusBar->setPanelText(0, failure);
+            explainPortFailure(openError);
+            return;
+        }
+        statusBar->panel(0)->setToolTip(QString());
+        portNameBox->setEnabled(false);
+        baudRateBox->setEnabled(false);
+        for (QWidget* control : {static_cast<QWidget*>(rawSendButton), static_cast<QWidget*>(dtrBox),
+                                 static_cast<QWidget*>(rtsBox), static_cast<QWidget*>(writeCoefAButton),
+                                 static_cast<QWidget*>(writeAllButton), static_cast<QWidget*>(writeToInstrumentButton)})
+            control->setEnabled(true);
+        portButton->setText(QStringLiteral("Закрыть порт"));
+        // Whatever interval the ticks last had, they start again at 250 ms.
+        exchangeTimer->start(ExchangeScheduler::TickInterval);
+        showTransferState();
+        portReturnWatch->Watch(portNameBox->currentText());
+    } else {
+        portReturnWatch->Stop();
+        link_.Close();
+        portButton->setText(QStringLiteral("Открыть порт"));
+        statusBar->setPanelText(0, QString());
+        statusBar->panel(0)->setToolTip(QString());
+        portNameBox->setEnabled(true);
+        writeCoefAButton->setEnabled(false);
+        writeAllButton->setEnabled(false);
+        exchangeTimer->stop();
+        writeToInstrumentButton->setEnabled(false);
+        showTransferState();
+        showReadingsStale(true);
+    }
+}
+
+void MainWindow::onPortReopened()
+{
+    statusBar->panel(0)->setToolTip(
+        QStringLiteral("Устройство порта %1 пропадало и появилось снова: порт открыт заново")
+            .arg(portNameBox->currentText()));
+    exchangeTimer->start(ExchangeScheduler::TickInterval);
+}
+
+void MainWindow::onExchangeTick(QObject*)
+{
+    const std::optional<QString> linkText = exchange_.Tick();
+    if (linkText) {
+        linkStatusLabel->setText(*linkText);
+        if (*linkText == QString::fromUtf8(NoLinkText)) {
+            showReadingsStale(true);
+            if (link_.KnownGone())
+                portReturnWatch->PortGone();
+        }
+    }
+    // The device is gone and both messages stand: the ticks rest until work
+    // is staged or the port is closed.
+    if (exchange_.MayRest(linkText)) {
+        exchangeTimer->stop();
+        resting_ = true;
+    }
+}
+
+void MainWindow::onExchangeTimer()
+{
+    if (exchangeTimer->interval() == ExchangeScheduler::SparseTickInterval)
+        exchange_.PassSkippedWorkTick();
+    resting_ = false;
+    // The timer fires once: the next tick is timed from the end of this one,
+    // however late it came, also when the tick fails.
+    const auto next = qScopeGuard([this] {
+        if (!resting_)
+            exchangeTimer->start(exchange_.IntervalAfterTick());
+    });
+    onExchangeTick(exchangeTimer);
+}
+
+void MainWindow::wakeExchangeForWork()
+{
+    if (!exchange_.WorkWaiting() || !link_.IsOpen() || !portButton->isChecked())
+        return;
+    constexpr int tick = ExchangeScheduler::TickInterval;
+    if (!exchangeTimer->isActive()) {
+        exchangeTimer->start(tick);
+        return;
+    }
+    // The work tick skipped for want of work comes back at its own time.
+    if (const int remaining = exchangeTimer->remainingTime();
+        exchangeTimer->interval() == ExchangeScheduler::SparseTickInterval && remaining > tick)
+        exchangeTimer->start(remaining - tick);
+}
+
+void MainWindow::handleReply(const ReceivedReply& reply)
+{
+    exchange_.ReplyCame();
+    // A reply is as long as its frame asked for, which tells its kind.
+    if (reply.Bytes.size() == GradeReplyLength) {
+        handleGradeReply(reply);
+        return;
+    }
+    std::array<std::uint8_t, StatusFrameLength> frame{};
+    std::copy_n(reply.Bytes.begin(), std::min<std::size_t>(reply.Bytes.size(), frame.size()), frame.begin());
+    showStatusFrame(frame);
+}
+
+void MainWindow::showSendResult(std::uint64_t sequence, bool ok)
+{
+    statusBar->setPanelText(0, ok ? QStringLiteral(" ") : QStringLiteral("Ошибка передачи"));
+    gradeTransfer_->SendResult(sequence, ok);
+}
+
+void MainWindow::onClose(QObject*)
+{
+    // Asks the workers to stop and closes the port; does not wait for them.
+    portReturnWatch->Stop();
+    link_.Close();
+}
+
+void MainWindow::installLinkHandOvers()
+{
+    portReturnWatch = new PortReturnWatch(link_, [this] { RunHandler([this] { onPortReopened(); }); }, this);
+    link_.SetHandOvers({[this](const ReceivedReply& reply) { handleReply(reply); },
+                        [this](std::uint64_t sequence, bool ok) { showSendResult(sequence, ok); }});
+    // Work is staged by handlers, which run on this thread: before it sleeps
+    // again, resting or skipped ticks are woken for it.
+    connect(QAbstractEventDispatcher::instance(thread()), &QAbstractEventDispatcher::aboutToBlock, this,
+            [this] { wakeExchangeForWork(); });
+}
+
+void MainWindow::endLink()
+{
+    // The window goes: no worker may reach it afterwards. Closing the port
+    // wakes the receive worker, so waiting for the workers is short.
+    portReturnWatch->Stop();
+    link_.Close();
+    TThread::EndAll();
+    link_.SetHandOvers({});
+}

@@ -1,0 +1,93 @@
+#pragma once
+// The exchange with the instrument: every 250 ms tick alternates between a
+// poll tick, which asks for the status frame and runs the link watchdog, and
+// a work tick, which sends what is waiting: the next step of a grade
+// transfer, else a staged command, once a status frame has come since the
+// port was opened. The scheduler never waits for a reply. Each tick is timed
+// from the end of the one before (single shot), so a late tick is never
+// followed by one that catches up. User-interface thread only.
+#include "link/SerialLink.h"
+#include "protocol/FrameConstants.h"
+#include "protocol/Frames.h"
+#include "protocol/InstrumentStatus.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+// The grade transfer as the work tick sees it.
+struct TransferSteps {
+    std::function<bool()> Running;
+    // Its next frame; run by the work tick while Running.
+    std::function<void()> Step;
+};
+
+inline const char* const NoLinkText = "Нет связи с прибором";
+
+class ExchangeScheduler {
+public:
+    // Both outlive the scheduler. An opening or closing of the link forgets
+    // what the instrument told and the staged command.
+    ExchangeScheduler(SerialLink& link, InstrumentStatus& status);
+    ~ExchangeScheduler();
+    ExchangeScheduler(const ExchangeScheduler&) = delete;
+    ExchangeScheduler& operator=(const ExchangeScheduler&) = delete;
+
+    void SetTransferSteps(TransferSteps steps) { transfer_ = std::move(steps); }
+
+    // While nothing waits to be sent, the timer need not wake for the work
+    // ticks: it fires every SparseTickInterval, and each firing first passes
+    // the work tick it stands for, which would have found nothing. Frames
+    // leave at the times they would at TickInterval.
+    static constexpr int TickInterval = 250;       // ms
+    static constexpr int SparseTickInterval = 500; // ms
+
+    // One tick. After a poll tick, the text the link label shows: empty, or
+    // NoLinkText once five poll ticks have passed without a reply.
+    std::optional<QString> Tick();
+
+    // Whether the ticks may rest after one that showed `linkText`: it
+    // reported the link lost, the port is gone and nothing waits to be sent.
+    // Every further tick would only repeat what is shown already: the lost
+    // link, and the failed send of a poll.
+    bool MayRest(const std::optional<QString>& linkText) const;
+
+    // A staged command or a transfer: work that needs the ticks again.
+    bool WorkWaiting() const;
+
+    // The timer's interval after a tick: sparse after a poll tick when
+    // nothing waits to be sent.
+    int IntervalAfterTick() const;
+
+    // A sparse firing: the work tick it stands for had nothing to send.
+    void PassSkippedWorkTick() { pollNext_ = true; }
+
+    // The command the next work tick sends: `code` and the eleven slots;
+    // bytes 34 to 42 of the command frame keep what the frame held before.
+    void Stage(std::uint8_t code, const CommandSlots& slotValues);
+    bool CommandStaged() const { return commandStaged_; }
+
+    // A reply has come: the watchdog starts over.
+    void ReplyCame() { pollsWithoutReply_ = PollsBeforeNoLink; }
+
+    // The frame a grade transfer builds its frames in; it keeps what the
+    // frames before left in it.
+    FrameBuffer& CommandFrame() { return commandFrame_; }
+
+    static constexpr int PollsBeforeNoLink = 5;
+
+private:
+    QString PollTick();
+    void WorkTick();
+
+    SerialLink& link_;
+    InstrumentStatus& status_;
+    TransferSteps transfer_;
+    bool pollNext_ = false;
+    bool commandStaged_ = false;
+    int pollsWithoutReply_ = PollsBeforeNoLink;
+    std::array<std::uint8_t, PollFrameSize> pollFrame_{CmdPoll};
+    FrameBuffer commandFrame_{CmdPoll};
+};

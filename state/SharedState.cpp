@@ -1,3 +1,0 @@
-#include "state/SharedState.h"
-
-TSharedState SharedState;
