@@ -204,8 +204,11 @@ public:
     // The serial link, the exchange on it and what the instrument told.
     SerialLink& link() { return link_; }
     ExchangeScheduler& exchange() { return exchange_; }
-    const InstrumentStatus& instrument() const { return instrument_; }
+    InstrumentStatus& instrument() { return instrument_; }
     GradeTransfer& gradeTransfer() { return *gradeTransfer_; }
+    // Whether the calibration input tagged `tag` holds a number.
+    bool calibrationInputValid(int tag) const { return inputValid_.at(static_cast<std::size_t>(tag)); }
+    int selectedColumn() const { return selectedColumn_; }
     // Where the grade list files go: the folder Sorts beside the program.
     const QString& sortsFolder() const { return sortsFolder_; }
 

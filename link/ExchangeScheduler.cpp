@@ -17,12 +17,12 @@ QString ExchangeScheduler::PollTick()
 {
     pollNext_ = false;
     QString linkText;
-    if (pollsWithoutReply_ > 0)
-        --pollsWithoutReply_;
+    if (pollsLeft_ > 0)
+        --pollsLeft_;
     else
         linkText = QString::fromUtf8(NoLinkText);
     link_.DiscardInput();
-    link_.Send(pollFrame_, StatusFrameLength);
+    link_.Send(PollFrame(), StatusFrameLength);
     return linkText;
 }
 
@@ -71,5 +71,5 @@ int ExchangeScheduler::IntervalAfterTick() const
 void ExchangeScheduler::Stage(std::uint8_t code, const CommandSlots& slotValues)
 {
     WriteCommandFrame(commandFrame_, code, slotValues);
-    commandStaged_ = true;
+    StageCommandFrame();
 }

@@ -67,10 +67,15 @@ public:
     // The command the next work tick sends: `code` and the eleven slots;
     // bytes 34 to 42 of the command frame keep what the frame held before.
     void Stage(std::uint8_t code, const CommandSlots& slotValues);
+    // The frame as it stands in CommandFrame goes at the next work tick.
+    void StageCommandFrame() { commandStaged_ = true; }
     bool CommandStaged() const { return commandStaged_; }
 
     // A reply has come: the watchdog starts over.
-    void ReplyCame() { pollsWithoutReply_ = PollsBeforeNoLink; }
+    void ReplyCame() { pollsLeft_ = PollsBeforeNoLink; }
+    // Poll ticks left before the link counts as lost.
+    int PollsLeft() const { return pollsLeft_; }
+    bool PollTickNext() const { return pollNext_; }
 
     // The frame a grade transfer builds its frames in; it keeps what the
     // frames before left in it.
@@ -87,7 +92,6 @@ private:
     TransferSteps transfer_;
     bool pollNext_ = false;
     bool commandStaged_ = false;
-    int pollsWithoutReply_ = PollsBeforeNoLink;
-    std::array<std::uint8_t, PollFrameSize> pollFrame_{CmdPoll};
+    int pollsLeft_ = PollsBeforeNoLink;
     FrameBuffer commandFrame_{CmdPoll};
 };

@@ -39,6 +39,16 @@ void WriteCommandFrame(FrameBuffer& frame, std::uint8_t code, const CommandSlots
     frame[0] = code;
 }
 
+const std::array<std::uint8_t, PollFrameSize>& PollFrame()
+{
+    static const std::array<std::uint8_t, PollFrameSize> frame = [] {
+        std::array<std::uint8_t, PollFrameSize> poll{};
+        poll[0] = CmdPoll;
+        return poll;
+    }();
+    return frame;
+}
+
 void BuildGradeRowFrame(FrameBuffer& frame, int rowIndex, double a, double b, double c,
                         std::string_view name1251)
 {

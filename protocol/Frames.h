@@ -40,6 +40,8 @@ void BuildGradeRowFrame(FrameBuffer& frame, int rowIndex, double a, double b, do
 void BuildGradeEndFrame(FrameBuffer& frame, int rowsSent);
 // Bytes 0..33: code, row index, zeros.
 void BuildRowRequestFrame(FrameBuffer& frame, int rowIndex);
+// The poll: its code, then zeros. The same frame every time.
+const std::array<std::uint8_t, PollFrameSize>& PollFrame();
 
 struct StatusFields {
     std::uint16_t A, B, C, Kt, Wmax, Ub;

@@ -23,9 +23,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes StagedFrame()
+Bytes StagedFrame(MainWindow& form)
 {
-    return Bytes(SharedState.CommandFrame.begin(), SharedState.CommandFrame.begin() + CommandFrameLength);
+    const FrameBuffer& frame = form.exchange().CommandFrame();
+    return Bytes(frame.begin(), frame.begin() + CommandFrameLength);
 }
 
 // The main window, with the boxes and error displays answered by the test.
@@ -34,8 +35,7 @@ protected:
     void SetUp() override
     {
         ShownWindow::SetUp();
-        SharedState.CommandPending = 0;
-        SharedState.CommandFrame.fill(0);
+        form.exchange().CommandFrame().fill(0);
         previousBoxes = SetWarningBoxes({[this](const QString& text) { warnings << text; },
                                          [this](const QString& text) {
                                              questions << text;
@@ -81,7 +81,7 @@ TEST_P(Validation, ColoursTheInputAndSetsItsFlag)
         // From the opposite state, so that the change is seen.
         Input(tag)->setText(GetParam().Valid ? QStringLiteral("x") : QStringLiteral("1"));
         Input(tag)->setText(QString::fromUtf8(GetParam().Text));
-        EXPECT_EQ(SharedState.InputValid[static_cast<std::size_t>(tag)], GetParam().Valid ? 1 : 0);
+        EXPECT_EQ(form.calibrationInputValid(tag), GetParam().Valid);
         EXPECT_EQ(TextColour(Input(tag)), GetParam().Valid ? QColor(Qt::black) : QColor(Qt::red));
     }
 }
@@ -107,7 +107,7 @@ TEST_F(Commands, TypingTakesDigitsAndSignsTurnsCommasIntoPointsAndDropsTheRest)
     form.coefAInput->selectAll();
     PressKey(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(form.coefAInput->text(), QStringLiteral("-1.5")) << "no cut by shortcut";
-    EXPECT_EQ(SharedState.InputValid[0], 1);
+    EXPECT_TRUE(form.calibrationInputValid(0));
 }
 
 TEST_F(Commands, AtStartBothWritesAreRefused)
@@ -116,7 +116,7 @@ TEST_F(Commands, AtStartBothWritesAreRefused)
     form.writeCoefAButton->click();
     EXPECT_EQ(warnings, QStringList({QStringLiteral("Ошибка ввода значения !"),
                                      QStringLiteral("Ошибка ввода значения А!")}));
-    EXPECT_EQ(SharedState.CommandPending, 0);
+    EXPECT_FALSE(form.exchange().CommandStaged());
 }
 
 TEST_F(Commands, SetupFillsTheDefaultsInBlackAndSetAllStagesThem)
@@ -132,8 +132,8 @@ TEST_F(Commands, SetupFillsTheDefaultsInBlackAndSetAllStagesThem)
     }
     form.writeAllButton->click();
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_EQ(SharedState.CommandPending, 1);
-    EXPECT_EQ(StagedFrame(), commandbytes::SetupDefaultsSetAll);
+    EXPECT_TRUE(form.exchange().CommandStaged());
+    EXPECT_EQ(StagedFrame(form), commandbytes::SetupDefaultsSetAll);
 }
 
 TEST_F(Commands, OnlyAHasToBeValidForSetA)
@@ -142,12 +142,12 @@ TEST_F(Commands, OnlyAHasToBeValidForSetA)
     form.coefBInput->setText(QStringLiteral("-"));
     form.writeAllButton->click();
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Ошибка ввода значения !")});
-    EXPECT_EQ(SharedState.CommandPending, 0);
+    EXPECT_FALSE(form.exchange().CommandStaged());
 
     form.writeCoefAButton->click();
     EXPECT_EQ(warnings.size(), 1);
-    EXPECT_EQ(SharedState.CommandPending, 1);
-    EXPECT_EQ(SharedState.CommandFrame[0], CmdSetA);
+    EXPECT_TRUE(form.exchange().CommandStaged());
+    EXPECT_EQ(form.exchange().CommandFrame()[0], CmdSetA);
 }
 
 // The copy buttons take what the last status frame showed.
@@ -161,13 +161,13 @@ TEST_F(Commands, CopyButtonsTakeTheIndicatedValues)
     state.N3 = 2024;
     state.K = 777;
     const sim::StatusFrame frame = sim::BuildStatusFrame(state);
-    std::copy(frame.begin(), frame.end(), SharedState.RxBuffer.begin());
-    form.showStatusFrame();
+    form.showStatusFrame(frame);
 
     form.copyCalibrationButton->click();
     EXPECT_EQ(form.coefAInput->text(), QStringLiteral("0.95"));
     EXPECT_EQ(form.ubInput->text(), form.ubIndicator->text());
-    EXPECT_EQ(SharedState.InputValid, (std::array<std::uint8_t, CalibrationInputCount>{1, 1, 1, 1, 1, 1}));
+    for (int tag = 0; tag < CalibrationInputCount; ++tag)
+        EXPECT_TRUE(form.calibrationInputValid(tag)) << tag;
 
     form.copyZeroButton->click();
     EXPECT_EQ(form.dtInput->text(), QStringLiteral("0.5"));
@@ -193,7 +193,7 @@ class UnparsedInputs : public Commands, public ::testing::WithParamInterface<Unp
 TEST_P(UnparsedInputs, ShowTheErrorNamingTheTextAndLeaveTheStagedCommand)
 {
     form.clearInstrumentTableButton->click();
-    const Bytes staged = StagedFrame();
+    const Bytes staged = StagedFrame(form);
     for (QLineEdit* field : {form.serialNumberInput, form.monthInput, form.yearInput, form.newAccessCodeInput})
         field->setText(QStringLiteral("1"));
     (form.*GetParam().Field)->setText(QString::fromUtf8(GetParam().Text));
@@ -202,8 +202,8 @@ TEST_P(UnparsedInputs, ShowTheErrorNamingTheTextAndLeaveTheStagedCommand)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QLatin1Char('\'') + QString::fromUtf8(GetParam().Text) + QLatin1Char('\'')))
         << errors[0].toStdString();
-    EXPECT_EQ(StagedFrame(), staged);
-    EXPECT_EQ(SharedState.CommandPending, 1);
+    EXPECT_EQ(StagedFrame(form), staged);
+    EXPECT_TRUE(form.exchange().CommandStaged());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -243,10 +243,10 @@ TEST_P(ValueRanges, AreCheckedBeforeAnythingIsStaged)
     const QString refusal = QString::fromUtf8(GetParam().Refusal);
     if (refusal.isEmpty()) {
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(SharedState.CommandPending, 1);
+        EXPECT_TRUE(form.exchange().CommandStaged());
     } else {
         EXPECT_EQ(warnings, QStringList{refusal + QStringLiteral(" Ничего не отправлено.")});
-        EXPECT_EQ(SharedState.CommandPending, 0);
+        EXPECT_FALSE(form.exchange().CommandStaged());
         EXPECT_TRUE(errors.isEmpty());
     }
 }
@@ -295,7 +295,7 @@ TEST_F(Commands, IdentificationStagesItsFourValuesRaw)
     for (int i = 0; i < 4; ++i)
         fields[i]->setText(values[i]);
     form.writeIdentButton->click();
-    EXPECT_EQ(StagedFrame(), Bytes({0x84, 0x00, 0x67, 0x12, 0x00, 0x0C, 0x00, 0x01, 0x68, 0x07, 0x01, 0x52, 0x04,
+    EXPECT_EQ(StagedFrame(form), Bytes({0x84, 0x00, 0x67, 0x12, 0x00, 0x0C, 0x00, 0x01, 0x68, 0x07, 0x01, 0x52, 0x04,
                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
 }
@@ -304,7 +304,7 @@ TEST_F(Commands, ClearingTheTableAsksNothingInTheMainWindow)
 {
     form.clearInstrumentTableButton->click();
     EXPECT_TRUE(questions.isEmpty());
-    EXPECT_EQ(StagedFrame(), commandbytes::ClearTable);
+    EXPECT_EQ(StagedFrame(form), commandbytes::ClearTable);
 }
 
 TEST_F(Commands, ClearingTheTableFromTheServiceWindowNeedsAYes)
@@ -313,13 +313,13 @@ TEST_F(Commands, ClearingTheTableFromTheServiceWindowNeedsAYes)
     answer = false;
     form.clearInstrumentTableButton->click();
     EXPECT_EQ(questions.size(), 1);
-    EXPECT_EQ(SharedState.CommandPending, 0);
+    EXPECT_FALSE(form.exchange().CommandStaged());
 
     answer = true;
     form.clearInstrumentTableButton->click();
     EXPECT_EQ(questions.size(), 2);
-    EXPECT_EQ(SharedState.CommandPending, 1);
-    EXPECT_EQ(SharedState.CommandFrame[0], CmdClearTable);
+    EXPECT_TRUE(form.exchange().CommandStaged());
+    EXPECT_EQ(form.exchange().CommandFrame()[0], CmdClearTable);
 }
 
 TEST_F(Commands, FileOutputSwitchOnlyTogglesItsLabelsAndTheSecondPanel)

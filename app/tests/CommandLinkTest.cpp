@@ -3,7 +3,6 @@
 #include "app/tests/LinkTesting.h"
 
 #include "app/WarningBox.h"
-#include "link/SendFrame.h"
 #include "platform/WinSerial.h"
 #include "protocol/Frames.h"
 #include "protocol/tests/CommandFrameBytes.h"
@@ -121,25 +120,25 @@ TEST_F(ServiceLink, OfTwoStagingsBetweenWorkTicksOnlyTheSecondArrives)
 TEST_F(ServiceLink, CommandStagedWithThePortClosedIsNotSentToTheNextInstrument)
 {
     form.clearInstrumentTableButton->click();
-    EXPECT_EQ(SharedState.CommandPending, 1);
+    EXPECT_TRUE(form.exchange().CommandStaged());
     RunWindowFor(300ms);
     Open(peer.Path());
     AnswerAPoll(peer);
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_EQ(Receive(peer, 34, 1s), pollFrame) << "frame " << frame;
-    EXPECT_EQ(SharedState.CommandPending, 0);
+    EXPECT_FALSE(form.exchange().CommandStaged());
 }
 
 TEST_F(ServiceLink, CommandStagedDuringADownloadIsDropped)
 {
     OpenAndTakeAPoll();
-    SharedState.DownloadActive = 1;
+    ASSERT_EQ(form.gradeTransfer().StartDownload().Result, TransferStart::Started);
     form.clearInstrumentTableButton->click();
     // Whatever the download sends meanwhile, the command is not among it.
     const Bytes during = Receive(peer, 34 * 4, 1500ms);
-    SharedState.DownloadActive = 0;
+    form.gradeTransfer().Cancel();
     const Bytes after = Receive(peer, 34 * 2, 1500ms);
-    EXPECT_EQ(SharedState.CommandPending, 0);
+    EXPECT_FALSE(form.exchange().CommandStaged());
     for (const Bytes* frames : {&during, &after})
         EXPECT_EQ(std::count(frames->begin(), frames->end(), std::uint8_t{0x85}), 0);
 }
@@ -147,7 +146,7 @@ TEST_F(ServiceLink, CommandStagedDuringADownloadIsDropped)
 struct RawSendCase {
     const char* Name;
     QString Text;
-    Bytes Before; // a frame SendFrame sent just before, or none
+    Bytes Before; // a frame the exchange sent just before, or none
     Bytes Expected;
 };
 
@@ -160,20 +159,20 @@ TEST_P(RawSends, TakeTheLengthOfTheLastFrameSent)
     Open(peer.Path());
     form.exchangeTimer->stop(); // nothing but the test's own sends on the line
     if (!GetParam().Before.empty()) {
-        SendFrame(GetParam().Before.data(), static_cast<int>(GetParam().Before.size()));
+        form.link().Send(GetParam().Before, StatusFrameLength);
         ASSERT_EQ(Receive(peer, GetParam().Before.size()), GetParam().Before);
     }
-    const std::int32_t length = SharedState.TxLength;
-    const std::uint32_t expected = SharedState.ExpectedReplyLength;
 
     form.rawInput->setText(GetParam().Text);
     ASSERT_TRUE(form.rawSendButton->isEnabled());
     form.rawSendButton->click();
     EXPECT_EQ(Receive(peer, GetParam().Expected.size()), GetParam().Expected);
     EXPECT_TRUE(peer.Read(1, 200ms).empty()) << "nothing beyond the length";
-    EXPECT_EQ(SharedState.TxLength, length);
-    EXPECT_EQ(SharedState.ExpectedReplyLength.load(), expected);
     EXPECT_TRUE(RunWindowUntil([&] { return StatusText() == QStringLiteral(" "); }));
+    // A raw send is no frame of the exchange: the next one takes the same length.
+    form.rawSendButton->click();
+    EXPECT_EQ(Receive(peer, GetParam().Expected.size()), GetParam().Expected);
+    EXPECT_TRUE(peer.Read(1, 200ms).empty()) << "nothing beyond the length";
 }
 
 Bytes TextThenZeros(const std::string& text, std::size_t length)
@@ -206,7 +205,7 @@ TEST_F(ServiceLink, RateListHasNoEffectOnThePort)
     EXPECT_FALSE(form.baudRateBox->isEnabled());
     DCB settings{};
     settings.DCBlength = sizeof settings;
-    ASSERT_TRUE(GetCommState(SharedState.PortHandle, &settings));
+    ASSERT_TRUE(GetCommState(form.link().Handle(), &settings));
     EXPECT_EQ(settings.BaudRate, 9600u);
 
     // The line switches work on the open port and report nothing.
@@ -264,7 +263,7 @@ TEST_F(SimulatorCommands, IndicationShowsTheWrittenValues)
     form.newAccessCodeInput->setText(QStringLiteral("4321"));
     form.writeIdentButton->click();
     EXPECT_TRUE(RunWindowUntil([&] { return form.kIndicator->text() == QStringLiteral("4321"); }, 3s));
-    EXPECT_EQ(SharedState.DeviceAccessCode, 4321);
+    EXPECT_EQ(form.instrument().AccessCode, 4321);
 
     form.clearInstrumentTableButton->click();
     EXPECT_TRUE(RunWindowUntil([&] { return form.gradeCountIndicator->text() == QStringLiteral("1"); }, 3s));

@@ -3,9 +3,8 @@
 // instrument on a pseudo-terminal.
 #include "app/tests/InstrumentPeer.h"
 
+#include "protocol/Frames.h"
 #include "sim/InstrumentFrames.h"
-#include "state/SharedState.h"
-#include "state/testing/ExchangeStateTesting.h"
 
 #include <QCoreApplication>
 #include <QTest>

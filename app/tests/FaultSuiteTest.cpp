@@ -7,10 +7,10 @@
 #include "app/tests/LinkTesting.h"
 #include "app/tests/WindowTesting.h"
 
-#include "link/HandOverRoutines.h"
-#include "link/PortControl.h"
+#include "link/SerialLink.h"
+#include "link/SerialLink.h"
 #include "platform/Thread.h"
-#include "protocol/ExchangeScheduler.h"
+#include "link/ExchangeScheduler.h"
 #include "sim/testing/SimulatorProcess.h"
 
 #include <QComboBox>
@@ -78,12 +78,13 @@ class Faults : public ShownWindow {
 public:
     void SetUp() override
     {
-        ResetExchangeState();
         ShownWindow::SetUp();
-        LinkHandOvers.HandleReply = [this] {
-            handed.emplace_back(SharedState.RxBuffer.begin(), SharedState.RxBuffer.begin() + 32);
-            form.handleReply();
-        };
+        const LinkHandOvers window = form.link().HandOvers();
+        form.link().SetHandOvers({[this, window](const ReceivedReply& reply) {
+                                      handed.push_back(reply.Bytes);
+                                      window.Reply(reply);
+                                  },
+                                  window.SendResult});
         ASSERT_TRUE(folder.isValid());
         portName = folder.filePath(QStringLiteral("COM1")).toStdString();
         Plug();
@@ -308,7 +309,8 @@ TEST_F(Faults, SecondInstanceIsRefusedAndTheFirstGoesOn)
     ASSERT_GE(second, 0);
     if (second == 0) {
         ::alarm(10); // a lock held by a thread that is not in the child ends it, not the test
-        const QString failure = ::OpenPort(QString::fromStdString(portName));
+        SerialLink link;
+        const QString failure = link.Open(QString::fromStdString(portName));
         ::_exit(failure == QStringLiteral("Не удалось открыть порт") ? 0 : 1);
     }
     int status = 0;

@@ -342,7 +342,7 @@ TEST_F(GradeFilePrompts, DialogsStartInTheSortsFolderWithTheFilterAndOfferTheNam
     form.saveFileButton->click();
     EXPECT_EQ(filters, (QStringList{QStringLiteral("Списоки сортов (*.lbr)"), QStringLiteral("Все файлы (*)")}));
     EXPECT_EQ(selectedFilter, filters.value(0));
-    EXPECT_EQ(directory, QDir(SharedState.SortsFolder).absolutePath());
+    EXPECT_EQ(directory, QDir(form.sortsFolder()).absolutePath());
     EXPECT_EQ(WholeFile(chosen), QByteArray("N;1;2;3;\r\n"));
 
     QStringList offered;

@@ -82,9 +82,9 @@ TEST_F(GradeGrid, TypedNamesStopAtFifteenCharacters)
 TEST_F(GradeGrid, LettersPassAgainAfterSelectingTheNameColumn)
 {
     clickCell(3, 1);
-    EXPECT_EQ(SharedState.SelectedColumn, 3);
+    EXPECT_EQ(form.selectedColumn(), 3);
     clickCell(1, 4);
-    EXPECT_EQ(SharedState.SelectedColumn, 1);
+    EXPECT_EQ(form.selectedColumn(), 1);
     Type(QStringLiteral("abc"));
     clickCell(1, 5);
     EXPECT_EQ(grid->cell(1, 4), QStringLiteral("abc"));
@@ -94,10 +94,10 @@ TEST_F(GradeGrid, SelectedColumnFollowsTheKeyboard)
 {
     clickCell(1, 1);
     PressKey(Qt::Key_Right);
-    EXPECT_EQ(SharedState.SelectedColumn, 2);
+    EXPECT_EQ(form.selectedColumn(), 2);
     PressKey(Qt::Key_Right);
     PressKey(Qt::Key_Down);
-    EXPECT_EQ(SharedState.SelectedColumn, 3);
+    EXPECT_EQ(form.selectedColumn(), 3);
     EXPECT_EQ(grid->currentRow(), 2);
 }
 
@@ -175,7 +175,7 @@ TEST_F(GradeGrid, ClearResetsEveryRowButTheHeader)
             grid->setCell(column, row, QStringLiteral("x"));
     form.gradeStatusLine->setText(QStringLiteral("Загрузка окончена"));
     grid->setCurrentCell(3, 7);
-    SharedState.SelectedColumn = 3;
+    ASSERT_EQ(form.selectedColumn(), 3);
 
     form.clearGridButton->click();
 
@@ -189,7 +189,7 @@ TEST_F(GradeGrid, ClearResetsEveryRowButTheHeader)
     EXPECT_EQ(grid->cell(0, 0), QStringLiteral("Номер"));
     EXPECT_EQ(grid->cell(4, 0), QStringLiteral("Коэфф. С"));
     EXPECT_EQ(form.gradeStatusLine->text(), QString());
-    EXPECT_EQ(SharedState.SelectedColumn, 3);
+    EXPECT_EQ(form.selectedColumn(), 3);
     EXPECT_EQ(grid->currentColumn(), 3);
     EXPECT_EQ(grid->currentRow(), 7);
 }

@@ -4,7 +4,7 @@
 #include "app/tests/GradeWindowTesting.h"
 
 #include "grades/GradeTransfer.h"
-#include "link/HandOverRoutines.h"
+#include "link/SerialLink.h"
 #include "platform/Cp1251.h"
 #include "platform/NumberText.h"
 #include "protocol/Frames.h"
@@ -80,16 +80,18 @@ protected:
     {
         GradeWindow::SetUp();
         // Every grade reply is counted, and the status line it leaves.
-        LinkHandOvers.HandleReply = [this] {
-            const bool grade = SharedState.RxLength == GradeReplyLength;
-            if (!grade)
-                statusReplies.emplace_back(SharedState.RxBuffer.begin(), SharedState.RxBuffer.begin() + SharedState.RxLength);
-            form.handleReply();
-            if (grade) {
-                ++gradeReplies;
-                statuses << form.gradeStatusLine->text();
-            }
-        };
+        const LinkHandOvers window = form.link().HandOvers();
+        form.link().SetHandOvers({[this, window](const ReceivedReply& reply) {
+                                      const bool grade = reply.Bytes.size() == GradeReplyLength;
+                                      if (!grade)
+                                          statusReplies.push_back(reply.Bytes);
+                                      window.Reply(reply);
+                                      if (grade) {
+                                          ++gradeReplies;
+                                          statuses << form.gradeStatusLine->text();
+                                      }
+                                  },
+                                  window.SendResult});
     }
 
     void Open(const std::string& path)
@@ -127,7 +129,7 @@ protected:
 
     bool WaitForDownload(std::chrono::milliseconds timeout = 20s)
     {
-        return RunWindowUntil([] { return SharedState.DownloadActive == 0; }, timeout);
+        return RunWindowUntil([this] { return !form.gradeTransfer().Downloading(); }, timeout);
     }
 
     void Upload(const QString& code)
@@ -264,7 +266,7 @@ TEST_F(GradeTransferWindow, FramesStayApartWhenTheProgramIsHeldUp)
     // row requests alternate.
     ASSERT_EQ(NextFrame(peer)[0], CmdPoll);
     peer.Write(StatusFrameOf({}));
-    ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+    ASSERT_TRUE(RunWindowUntil([this] { return form.instrument().Reported; }));
 
     std::vector<std::chrono::steady_clock::time_point> arrivals;
     std::thread watch([&] {
@@ -292,7 +294,7 @@ TEST_F(GradeTransferWindow, MoreThan31RowsKeepAskingForIndex31UntilItsEndMarker)
 
     std::vector<int> requested;
     int answers = 0;
-    while (SharedState.DownloadActive && requested.size() < 40) {
+    while (form.gradeTransfer().Downloading() && requested.size() < 40) {
         const Bytes frame = NextWork(peer);
         ASSERT_FALSE(frame.empty()) << "the program stopped asking";
         if (frame[0] != CmdGradeRead)
@@ -322,7 +324,7 @@ TEST_F(GradeTransferWindow, ClosedAndReopenedMidDownloadTheDueRowIsAskedAgain)
 
     std::vector<int> requested;
     bool reopened = false;
-    while (SharedState.DownloadActive && requested.size() < 12) {
+    while (form.gradeTransfer().Downloading() && requested.size() < 12) {
         const Bytes frame = NextWork(peer);
         ASSERT_FALSE(frame.empty());
         if (frame[0] != CmdGradeRead)
@@ -385,7 +387,7 @@ TEST_F(GradeTransferWindow, UploadOfRows3And7And20LeavesOnFourSuccessiveWorkTick
     sim::InstrumentState instrument;
     instrument.K = 1234;
     peer.Write(StatusFrameOf(instrument));
-    ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+    ASSERT_TRUE(RunWindowUntil([this] { return form.instrument().Reported; }));
 
     Name(3, QStringLiteral("Самотлор"));
     Name(7, QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
@@ -434,13 +436,13 @@ TEST_F(GradeTransferWindow, AnUploadStagedForOneInstrumentIsRefusedByAnotherWith
     sim::InstrumentState instrument;
     instrument.K = 4321;
     first.Write(StatusFrameOf(instrument));
-    ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+    ASSERT_TRUE(RunWindowUntil([this] { return form.instrument().Reported; }));
     Name(1, QStringLiteral("A"));
     Name(2, QStringLiteral("B"));
     Upload(QStringLiteral("4321"));
-    ASSERT_EQ(SharedState.UploadActive, 1) << warnings.join(' ').toStdString();
+    ASSERT_TRUE(form.gradeTransfer().Uploading()) << warnings.join(' ').toStdString();
     form.portButton->click(); // closed before the first row could leave
-    EXPECT_EQ(SharedState.StatusFrameDecoded, 0) << "closing forgets the instrument";
+    EXPECT_FALSE(form.instrument().Reported) << "closing forgets the instrument";
 
     InstrumentPeer second;
     Open(second.Path());
@@ -453,7 +455,7 @@ TEST_F(GradeTransferWindow, AnUploadStagedForOneInstrumentIsRefusedByAnotherWith
     }
     ASSERT_TRUE(RunWindowUntil([&] { return !warnings.isEmpty(); }));
     EXPECT_EQ(warnings, QStringList{QString::fromUtf8(WrongAccessCodeText)});
-    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_FALSE(form.gradeTransfer().Uploading());
     for (int frame = 0; frame < 3; ++frame)
         EXPECT_NE(NextFrame(second).at(0), CmdGradeRow) << "no row reached the second instrument";
 }
@@ -466,14 +468,14 @@ TEST_F(GradeTransferWindow, AnUploadCutByAFailedSendSaysHowManyRowsWent)
     Open(peer.Path());
     ASSERT_EQ(NextFrame(peer)[0], CmdPoll);
     peer.Write(StatusFrameOf({}));
-    ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+    ASSERT_TRUE(RunWindowUntil([this] { return form.instrument().Reported; }));
     for (int row = 1; row <= 5; ++row)
         Name(row, QStringLiteral("row %1").arg(row));
     Upload(QStringLiteral("1234"));
     ASSERT_EQ(NextWork(peer)[0], CmdGradeRow);
     ASSERT_EQ(NextWork(peer)[0], CmdGradeRow);
     peer.HangUp();
-    ASSERT_TRUE(RunWindowUntil([&] { return SharedState.UploadActive == 0; }, 10s));
+    ASSERT_TRUE(RunWindowUntil([&] { return !form.gradeTransfer().Uploading(); }, 10s));
     RunWindowFor(600ms);
     EXPECT_TRUE(StatusLine().startsWith(QStringLiteral("Ошибка передачи: запись прервана, передано строк: ")))
         << StatusLine().toStdString();
@@ -506,7 +508,7 @@ TEST_F(GradeTransferWindow, AWaitingDownloadIsShownAndCanBeStopped)
     EXPECT_EQ(form.gradeStatusLine->toolTip(), hint);
     form.stopTransferButton->click();
     RunWindowFor(50ms);
-    EXPECT_EQ(SharedState.DownloadActive, 0);
+    EXPECT_FALSE(form.gradeTransfer().Downloading());
     EXPECT_EQ(StatusLine(), QStringLiteral("Чтение прервано, считано строк: 1"));
     EXPECT_EQ(Row(1), Downloaded(SimRow("first"))) << "rows read stay";
     EXPECT_TRUE(form.stopTransferButton->isHidden());
@@ -528,7 +530,7 @@ TEST_F(GradeTransferWindow, AFileIsNotLoadedWhileADownloadRuns)
     EXPECT_EQ(warnings, QStringList{QString::fromUtf8(DownloadRunningText)});
     EXPECT_TRUE(shownDialogs.empty()) << "refused before the dialog";
     EXPECT_EQ(Row(1), GradeRecord{});
-    EXPECT_EQ(SharedState.DownloadActive, 1);
+    EXPECT_TRUE(form.gradeTransfer().Downloading());
     EXPECT_EQ(StatusLine(), Waiting);
     form.stopTransferButton->click();
 }
@@ -537,7 +539,7 @@ TEST_F(GradeTransferWindow, UploadedRowsAreReadBackFromTheSimulator)
 {
     sim::testing::SimulatorProcess simulator({"--steady", "--empty-table"});
     Open(simulator.Path());
-    ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+    ASSERT_TRUE(RunWindowUntil([this] { return form.instrument().Reported; }));
     Name(3, QStringLiteral("Самотлор"));
     Name(7, QStringLiteral("ABCDEFGHIJKLMNOPQRST"));
     form.gradeGrid->setCell(2, 7, QStringLiteral("-0.5"));
@@ -562,27 +564,25 @@ TEST_F(GradeTransferWindow, OneTransferAtATimeIsToldInAWarning)
     Name(1, QStringLiteral("A"));
     Upload(QStringLiteral("0"));
     EXPECT_EQ(warnings, QStringList{QString::fromUtf8(DownloadRunningText)});
-    EXPECT_EQ(SharedState.UploadActive, 0);
-    EXPECT_EQ(SharedState.DownloadActive, 1) << "the download goes on";
+    EXPECT_FALSE(form.gradeTransfer().Uploading());
+    EXPECT_TRUE(form.gradeTransfer().Downloading()) << "the download goes on";
 }
 
 TEST_F(GradeTransferWindow, ACoefficientThatIsNoNumberRefusesTheUpload)
 {
-    SharedState.StatusFrameDecoded = 1;
-    SharedState.DeviceAccessCode = 1234;
+    form.instrument().Report(1234);
     Name(4, QStringLiteral("good"));
     Name(5, QStringLiteral("bad"));
     form.gradeGrid->setCell(3, 5, QStringLiteral("0..42"));
     Upload(QStringLiteral("1234"));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Строка 5: коэффициент В \"0..42\" не число. Запись не начата.")});
-    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_FALSE(form.gradeTransfer().Uploading());
     EXPECT_EQ(StatusLine(), QString());
 }
 
 TEST_F(GradeTransferWindow, ACoefficientTheInstrumentCannotHoldRefusesTheUpload)
 {
-    SharedState.StatusFrameDecoded = 1;
-    SharedState.DeviceAccessCode = 1234;
+    form.instrument().Report(1234);
     Name(4, QStringLiteral("bounds"));
     form.gradeGrid->setCell(2, 4, QStringLiteral("-10"));
     form.gradeGrid->setCell(4, 4, QStringLiteral("20.000"));
@@ -591,7 +591,7 @@ TEST_F(GradeTransferWindow, ACoefficientTheInstrumentCannotHoldRefusesTheUpload)
     Upload(QStringLiteral("1234"));
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Строка 6: коэффициент С = 20.001 вне допустимого диапазона "
                                                    "от -10.000 до 20.000. Запись не начата.")});
-    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_FALSE(form.gradeTransfer().Uploading());
     EXPECT_TRUE(questions.isEmpty());
 }
 
@@ -604,7 +604,7 @@ TEST_F(GradeTransferWindow, LongNamesAreCutOnlyAfterAYes)
     sim::InstrumentState instrument;
     instrument.K = 1234;
     peer.Write(StatusFrameOf(instrument));
-    ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+    ASSERT_TRUE(RunWindowUntil([this] { return form.instrument().Reported; }));
     Name(3, QStringLiteral("Приобское месторождение"));
     Name(5, QStringLiteral("short"));
     Name(7, QStringLiteral("sixteen chars..."));
@@ -614,7 +614,7 @@ TEST_F(GradeTransferWindow, LongNamesAreCutOnlyAfterAYes)
     Upload(QStringLiteral("1234"));
     EXPECT_EQ(questions, QStringList{question});
     EXPECT_TRUE(warnings.isEmpty());
-    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_FALSE(form.gradeTransfer().Uploading());
     EXPECT_EQ(StatusLine(), QString());
     for (int tick = 0; tick < 4; ++tick)
         EXPECT_EQ(NextFrame(peer)[0], CmdPoll) << "nothing but polls after No";
@@ -651,17 +651,17 @@ TEST_P(AccessCodes, GuardTheUpload)
         simulator = std::make_unique<sim::testing::SimulatorProcess>(
             std::vector<std::string>{"--steady", "--code", std::to_string(GetParam().reported)});
         Open(simulator->Path());
-        ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+        ASSERT_TRUE(RunWindowUntil([this] { return form.instrument().Reported; }));
     }
     Name(1, QStringLiteral("A"));
     Upload(QString::fromUtf8(GetParam().typed));
     if (GetParam().accepted) {
         EXPECT_TRUE(warnings.isEmpty()) << warnings.join(' ').toStdString();
-        EXPECT_EQ(SharedState.UploadActive, 1);
+        EXPECT_TRUE(form.gradeTransfer().Uploading());
         EXPECT_EQ(StatusLine(), Waiting);
     } else {
         EXPECT_EQ(warnings, QStringList{QString::fromUtf8(WrongAccessCodeText)});
-        EXPECT_EQ(SharedState.UploadActive, 0);
+        EXPECT_FALSE(form.gradeTransfer().Uploading());
         EXPECT_EQ(StatusLine(), QString());
     }
 }

@@ -18,9 +18,6 @@ class GradeWindow : public ShownWindow {
 protected:
     void SetUp() override
     {
-        ResetExchangeState();
-        SharedState.StatusFrameDecoded = 0;
-        SharedState.DeviceAccessCode = 0;
         previousBoxes = SetWarningBoxes({
             [this](const QString& text) { warnings << text; },
             [this](const QString& question) {

@@ -92,8 +92,8 @@ void PutLowFirst(std::uint8_t* frame, int offset, std::uint16_t value)
 // Every field of the frame differs, so a text put into the wrong control shows.
 TEST_F(StatusOnWindow, EveryIndicatorShowsItsField)
 {
-    SharedState.RxBuffer.fill(0xEE); // bytes past the frame are cleared as well
-    std::uint8_t* rx = SharedState.RxBuffer.data();
+    std::array<std::uint8_t, StatusFrameLength> frame{};
+    std::uint8_t* rx = frame.data();
     rx[0] = 0x28; // A 10420, high byte first
     rx[1] = 0xB4;
     PutLowFirst(rx, 2, 10500);  // B
@@ -112,9 +112,9 @@ TEST_F(StatusOnWindow, EveryIndicatorShowsItsField)
     PutLowFirst(rx, 26, 46000); // T
     PutLowFirst(rx, 28, 1234);  // W
     PutLowFirst(rx, 30, 4321);  // K
-    SharedState.StatusFrameDecoded = 0;
+    ASSERT_FALSE(form.instrument().Reported);
 
-    form.showStatusFrame();
+    form.showStatusFrame(frame);
 
     const std::pair<QLineEdit*, const char*> shown[] = {
         {form.coefAIndicator, "0.42"}, {form.coefBIndicator, "0.5"},     {form.coefCIndicator, "-1.0"},   {form.ktIndicator, "1.25"},
@@ -127,20 +127,17 @@ TEST_F(StatusOnWindow, EveryIndicatorShowsItsField)
     EXPECT_EQ(form.waterReading->text(), QStringLiteral("W = 1.23% об."));
     EXPECT_GE(form.waterReading->width(), form.waterReading->fontMetrics().horizontalAdvance(form.waterReading->text()));
 
-    EXPECT_EQ(SharedState.DeviceAccessCode, 4321);
-    EXPECT_EQ(SharedState.StatusFrameDecoded, 1);
-    EXPECT_TRUE(std::all_of(SharedState.RxBuffer.begin(), SharedState.RxBuffer.end(),
-                            [](std::uint8_t byte) { return byte == 0; }));
+    EXPECT_EQ(form.instrument().AccessCode, 4321);
+    EXPECT_TRUE(form.instrument().Reported);
 }
 
 TEST_F(StatusOnWindow, AccessCodeZeroStillMarksAFrameDecoded)
 {
-    SharedState.RxBuffer.fill(0);
-    SharedState.DeviceAccessCode = 77;
-    SharedState.StatusFrameDecoded = 0;
-    form.showStatusFrame();
-    EXPECT_EQ(SharedState.DeviceAccessCode, 0);
-    EXPECT_EQ(SharedState.StatusFrameDecoded, 1);
+    form.instrument().AccessCode = 77;
+    ASSERT_FALSE(form.instrument().Reported);
+    form.showStatusFrame(std::array<std::uint8_t, StatusFrameLength>{});
+    EXPECT_EQ(form.instrument().AccessCode, 0);
+    EXPECT_TRUE(form.instrument().Reported);
     EXPECT_EQ(form.temperatureIndicator->text(), QStringLiteral("-323.0"));
     EXPECT_EQ(form.waterReading->text(), QStringLiteral("W = 0.00% об."));
 }

@@ -2,13 +2,12 @@
 // pseudo-terminal, and the instrument played by the test or by vlagomer-sim.
 #include "app/tests/LinkTesting.h"
 
-#include "link/HandOverRoutines.h"
+#include "link/SerialLink.h"
 #include "link/PortPresence.h"
-#include "link/SendFrame.h"
 #include "link/WriteThread.h"
 #include "link/ReadThread.h"
 #include "platform/WinSerial.h"
-#include "protocol/ExchangeScheduler.h"
+#include "link/ExchangeScheduler.h"
 #include "protocol/StatusDisplay.h"
 #include "sim/InstrumentFrames.h"
 #include "sim/testing/SimulatorProcess.h"
@@ -76,21 +75,21 @@ TEST_F(Link, EmptyWorkTicksAreSkippedAndAStagedCommandStillLeavesBeforeTheNextPo
 {
     Open(peer.Path());
     AnswerAPoll(peer);
-    ASSERT_TRUE(RunWindowUntil([&] { return form.exchangeTimer->interval() == SparseTickInterval; }));
+    ASSERT_TRUE(RunWindowUntil([&] { return form.exchangeTimer->interval() == ExchangeScheduler::SparseTickInterval; }));
     EXPECT_EQ(Receive(peer, 34), pollFrame) << "nothing between two polls";
 
     Bytes command(CommandFrameLength);
     for (std::size_t i = 0; i < command.size(); ++i)
         command[i] = static_cast<std::uint8_t>(0xA0 + i);
-    std::copy(command.begin(), command.end(), SharedState.CommandFrame.begin());
-    SharedState.CommandPending = 1;
+    std::copy(command.begin(), command.end(), form.exchange().CommandFrame().begin());
+    form.exchange().StageCommandFrame();
     // As the program's own message loop does: sleeping between events.
     QEventLoop loop;
     QTimer::singleShot(100ms, &loop, &QEventLoop::quit);
     loop.exec();
     EXPECT_EQ(Receive(peer, 34), command) << "the command leaves at the work tick after the poll";
     EXPECT_EQ(Receive(peer, 34), pollFrame);
-    EXPECT_TRUE(RunWindowUntil([&] { return form.exchangeTimer->interval() == SparseTickInterval; }));
+    EXPECT_TRUE(RunWindowUntil([&] { return form.exchangeTimer->interval() == ExchangeScheduler::SparseTickInterval; }));
 }
 
 TEST_F(Link, WatchdogReportsTheSixthPollWithoutReplyAndClearsAtThePollAfterOne)
@@ -102,12 +101,12 @@ TEST_F(Link, WatchdogReportsTheSixthPollWithoutReplyAndClearsAtThePollAfterOne)
     }
     ASSERT_EQ(Receive(peer, 34), pollFrame);
     EXPECT_EQ(form.linkStatusLabel->text(), NoLink);
-    EXPECT_EQ(SharedState.LinkCounter, 0);
+    EXPECT_EQ(form.exchange().PollsLeft(), 0);
 
     ASSERT_EQ(Receive(peer, 34), pollFrame);
     peer.Write(StatusFrameOf({}));
     ASSERT_TRUE(RunWindowUntil([&] { return replies == 1; }));
-    EXPECT_EQ(SharedState.LinkCounter, 5);
+    EXPECT_EQ(form.exchange().PollsLeft(), 5);
     EXPECT_EQ(form.linkStatusLabel->text(), NoLink) << "the text stays until the next poll tick";
 
     ASSERT_EQ(Receive(peer, 34), pollFrame);
@@ -162,8 +161,8 @@ TEST_F(Link, ControlCharactersCrossIntactBothWays)
         command[i] = awkward[i % awkward.size()];
     Open(peer.Path());
     AnswerAPoll(peer);
-    std::copy(command.begin(), command.end(), SharedState.CommandFrame.begin());
-    SharedState.CommandPending = 1;
+    std::copy(command.begin(), command.end(), form.exchange().CommandFrame().begin());
+    form.exchange().StageCommandFrame();
     Bytes sent = Receive(peer, 34);
     if (sent == pollFrame) // the poll tick came first
         sent = Receive(peer, 34);
@@ -185,17 +184,20 @@ TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)
 {
     Open(peer.Path());
     ASSERT_EQ(Receive(peer, 34), pollFrame);
-    const std::weak_ptr<ReadThread> firstWorker = SharedState.ReadWorker;
+    const std::weak_ptr<ReadThread> firstWorker = form.link().ReadWorker();
 
-    // Set before the close, so that a close that reset them would show.
-    SharedState.LinkCounter = 2;
-    SharedState.DownloadActive = 1;
-    SharedState.RowCounter = 7;
-    SharedState.CommandPending = 1;
-    for (std::size_t i = 0; i < SharedState.CommandFrame.size(); ++i)
-        SharedState.CommandFrame[i] = static_cast<std::uint8_t>(0xA0 + i);
-    const auto commandFrame = SharedState.CommandFrame;
-    const std::uint8_t phase = SharedState.PollPhase;
+    // Taken before the close, so that a close that reset them would show.
+    ExchangeScheduler& exchange = form.exchange();
+    ASSERT_EQ(form.gradeTransfer().StartDownload().Result, TransferStart::Started);
+    FrameBuffer& frame = exchange.CommandFrame();
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        frame[i] = static_cast<std::uint8_t>(0xA0 + i);
+    exchange.StageCommandFrame();
+    const FrameBuffer commandFrame = frame;
+    const int pollsLeft = exchange.PollsLeft();
+    ASSERT_LT(pollsLeft, ExchangeScheduler::PollsBeforeNoLink);
+    const bool pollNext = exchange.PollTickNext();
+    const int rowCounter = form.gradeTransfer().RowCounter();
 
     ClickPortButton();
     EXPECT_FALSE(form.portButton->isChecked());
@@ -205,20 +207,19 @@ TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)
     EXPECT_TRUE(form.portNameBox->isEnabled());
     EXPECT_FALSE(form.writeCoefAButton->isEnabled());
     EXPECT_FALSE(form.writeToInstrumentButton->isEnabled());
-    EXPECT_EQ(SharedState.PortHandle, nullptr);
+    EXPECT_EQ(form.link().Handle(), nullptr);
     EXPECT_TRUE(RunWindowUntil([&] { return firstWorker.expired(); })) << "the receive worker ended";
 
     ClickPortButton();
     ASSERT_TRUE(form.portButton->isChecked());
-    EXPECT_FALSE(SharedState.ReadWorker.expired());
-    EXPECT_EQ(SharedState.LinkCounter, 2);
-    EXPECT_EQ(SharedState.DownloadActive, 1);
-    EXPECT_EQ(SharedState.RowCounter, 7);
-    EXPECT_EQ(SharedState.CommandPending, 0) << "a command was meant for the instrument seen before";
-    EXPECT_EQ(SharedState.CommandFrame, commandFrame);
-    EXPECT_EQ(SharedState.PollPhase, phase);
-    SharedState.DownloadActive = 0;
-    SharedState.CommandPending = 0;
+    EXPECT_FALSE(form.link().ReadWorker().expired());
+    EXPECT_EQ(exchange.PollsLeft(), pollsLeft);
+    EXPECT_TRUE(form.gradeTransfer().Downloading());
+    EXPECT_EQ(form.gradeTransfer().RowCounter(), rowCounter);
+    EXPECT_FALSE(exchange.CommandStaged()) << "a command was meant for the instrument seen before";
+    EXPECT_EQ(exchange.CommandFrame(), commandFrame);
+    EXPECT_EQ(exchange.PollTickNext(), pollNext);
+    form.gradeTransfer().Cancel();
 
     EXPECT_EQ(Receive(peer, 34), pollFrame) << "the same device answers again";
 }
@@ -258,10 +259,11 @@ TEST_F(Link, VanishedDeviceNeitherSpinsNorCrashesAndTheNextOpenWorks)
 TEST_F(Link, EverySendShowsItsResultAndTwoFastSendsLoseNothing)
 {
     std::vector<QString> shown;
-    LinkHandOvers.ShowSendResult = [&] {
-        form.showSendResult();
-        shown.push_back(StatusText());
-    };
+    const LinkHandOvers window = form.link().HandOvers();
+    form.link().SetHandOvers({window.Reply, [&, window](std::uint64_t sequence, bool ok) {
+                                  window.SendResult(sequence, ok);
+                                  shown.push_back(StatusText());
+                              }});
     Open(peer.Path());
     form.exchangeTimer->stop(); // the frames below are the only ones
 
@@ -272,11 +274,11 @@ TEST_F(Link, EverySendShowsItsResultAndTwoFastSendsLoseNothing)
     }
     for (int round = 1; round <= 3; ++round) {
         shown.clear();
-        SendFrame(first.data(), 34);
-        const std::weak_ptr<WriteThread> firstWorker = SharedState.WriteWorker;
-        SendFrame(second.data(), 34);
-        EXPECT_TRUE(SharedState.WriteWorker.owner_before(firstWorker)
-                    || firstWorker.owner_before(SharedState.WriteWorker))
+        form.link().Send(first, StatusFrameLength);
+        const std::weak_ptr<WriteThread> firstWorker = form.link().WriteWorker();
+        form.link().Send(second, StatusFrameLength);
+        EXPECT_TRUE(form.link().WriteWorker().owner_before(firstWorker)
+                    || firstWorker.owner_before(form.link().WriteWorker()))
             << "WriteWorker refers to the later send";
         ASSERT_TRUE(RunWindowUntil([&] { return shown.size() == 2; })) << "round " << round;
         EXPECT_EQ(shown, (std::vector<QString>{QStringLiteral(" "), QStringLiteral(" ")})) << "round " << round;
@@ -294,9 +296,9 @@ TEST_F(Link, EverySendShowsItsResultAndTwoFastSendsLoseNothing)
 
     // A send on a device that has gone shows its failure as every send does.
     peer.HangUp();
-    ASSERT_TRUE(RunWindowUntil([&] { return PortKnownGone(SharedState.PortHandle); }, 3s));
+    ASSERT_TRUE(RunWindowUntil([&] { return form.link().KnownGone(); }, 3s));
     shown.clear();
-    SendFrame(first.data(), 34);
+    form.link().Send(first, StatusFrameLength);
     ASSERT_TRUE(RunWindowUntil([&] { return shown.size() == 1; }));
     EXPECT_EQ(shown.front(), QStringLiteral("Ошибка передачи"));
 }
@@ -314,20 +316,20 @@ TEST_F(Link, TicksRestOnAGoneDeviceUntilWorkIsStaged)
     EXPECT_TRUE(form.portButton->isChecked());
 
     form.statusBar->setPanelText(0, QString());
-    SharedState.CommandFrame.fill(0);
-    SharedState.CommandFrame[0] = 0x88;
-    SharedState.CommandPending = 1;
+    form.exchange().CommandFrame().fill(0);
+    form.exchange().CommandFrame()[0] = 0x88;
+    form.exchange().StageCommandFrame();
     // As the program's own message loop does: sleeping between events.
     QEventLoop loop;
     QTimer check;
     QObject::connect(&check, &QTimer::timeout, &loop, [&] {
-        if (SharedState.CommandPending == 0)
+        if (!form.exchange().CommandStaged())
             loop.quit();
     });
     check.start(20);
     QTimer::singleShot(3s, &loop, &QEventLoop::quit);
     loop.exec();
-    ASSERT_EQ(SharedState.CommandPending, 0) << "the command's tick came";
+    ASSERT_FALSE(form.exchange().CommandStaged()) << "the command's tick came";
     EXPECT_EQ(StatusText(), QStringLiteral("Ошибка передачи"));
 
     ClickPortButton();
@@ -348,7 +350,7 @@ TEST_F(Link, PortInUseIsNotOpened)
     EXPECT_TRUE(form.statusBar->panel(0)->toolTip().contains(QStringLiteral("(PID %1)").arg(::getpid())));
     EXPECT_FALSE(form.portButton->isChecked());
     EXPECT_FALSE(form.exchangeTimer->isActive());
-    EXPECT_EQ(SharedState.PortHandle, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(form.link().Handle(), INVALID_HANDLE_VALUE);
     CloseHandle(other);
 }
 
@@ -362,11 +364,6 @@ struct FailingPort {
 
 class FailingPorts : public ShownWindow, public ::testing::WithParamInterface<FailingPort> {
 protected:
-    void SetUp() override
-    {
-        ResetExchangeState();
-        ShownWindow::SetUp();
-    }
 };
 
 TEST_P(FailingPorts, ShowTheirMessageAndStartNothing)
@@ -392,7 +389,7 @@ TEST_P(FailingPorts, ShowTheirMessageAndStartNothing)
     EXPECT_FALSE(form.exchangeTimer->isActive());
     EXPECT_TRUE(form.portNameBox->isEnabled());
     EXPECT_EQ(form.writeToInstrumentButton->isEnabled(), loadEnabled) << "nothing else changes";
-    EXPECT_TRUE(SharedState.ReadWorker.expired());
+    EXPECT_TRUE(form.link().ReadWorker().expired());
 
     if (GetParam().buttonStaysPressed) {
         // The next click releases the button and takes the closing branch.
@@ -400,7 +397,7 @@ TEST_P(FailingPorts, ShowTheirMessageAndStartNothing)
         EXPECT_FALSE(form.portButton->isChecked());
         EXPECT_EQ(form.statusBar->panelText(0), QString());
         EXPECT_EQ(form.statusBar->panel(0)->toolTip(), QString());
-        EXPECT_EQ(SharedState.PortHandle, nullptr);
+        EXPECT_EQ(form.link().Handle(), nullptr);
     }
 }
 
@@ -473,26 +470,25 @@ TEST_F(Link, DefaultPortNameReachesTheSimulatorLinkedAsCom1)
 // without deadlock and nothing reaches the window afterwards.
 TEST(LinkShutdown, WindowClosesWhileAHandOverWaits)
 {
-    ResetExchangeState();
     InstrumentPeer peer;
     auto form = std::make_unique<MainWindow>();
     form->show();
     int replies = 0;
-    LinkHandOvers.HandleReply = [&] { ++replies; };
+    const LinkHandOvers window = form->link().HandOvers();
+    form->link().SetHandOvers({[&](const ReceivedReply&) { ++replies; }, window.SendResult});
     form->portNameBox->setCurrentText(QString::fromStdString(peer.Path()));
     form->portButton->click();
-    ASSERT_EQ(Receive(peer, 34), Bytes(SharedState.PollFrame.begin(), SharedState.PollFrame.end()));
-    const std::weak_ptr<ReadThread> worker = SharedState.ReadWorker;
+    ASSERT_EQ(Receive(peer, 34), Bytes(PollFrame().begin(), PollFrame().end()));
+    const std::weak_ptr<ReadThread> worker = form->link().ReadWorker();
 
     peer.Write(StatusFrameOf({}));
     std::this_thread::sleep_for(200ms); // read, and waiting for this thread
     form->close();
-    EXPECT_EQ(SharedState.PortHandle, nullptr);
+    EXPECT_EQ(form->link().Handle(), nullptr);
     form.reset();
     EXPECT_TRUE(worker.expired());
     QCoreApplication::processEvents();
     EXPECT_EQ(replies, 0);
-    EXPECT_EQ(Form1, nullptr);
 }
 
 } // namespace

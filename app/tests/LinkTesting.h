@@ -6,7 +6,7 @@
 #include "app/tests/InstrumentPeer.h"
 #include "app/tests/WindowTesting.h"
 
-#include "link/HandOverRoutines.h"
+#include "link/SerialLink.h"
 
 #include <QComboBox>
 #include <QToolButton>
@@ -26,14 +26,15 @@ class Link : public ShownWindow {
 protected:
     void SetUp() override
     {
-        ResetExchangeState();
         ShownWindow::SetUp();
         // Every reply handed to the window is counted and its bytes kept.
-        LinkHandOvers.HandleReply = [this] {
-            ++replies;
-            lastReply.assign(SharedState.RxBuffer.begin(), SharedState.RxBuffer.end());
-            form.handleReply();
-        };
+        const LinkHandOvers window = form.link().HandOvers();
+        form.link().SetHandOvers({[this, window](const ReceivedReply& reply) {
+                                      ++replies;
+                                      lastReply = reply.Bytes;
+                                      window.Reply(reply);
+                                  },
+                                  window.SendResult});
     }
 
     void Open(const std::string& portName)
@@ -51,7 +52,7 @@ protected:
     {
         ASSERT_EQ(Receive(at, 34), pollFrame);
         at.Write(StatusFrameOf({}));
-        ASSERT_TRUE(RunWindowUntil([] { return SharedState.StatusFrameDecoded == 1; }));
+        ASSERT_TRUE(RunWindowUntil([this] { return form.instrument().Reported; }));
     }
 
     QString StatusText() const { return form.statusBar->panelText(0); }
@@ -59,7 +60,7 @@ protected:
     InstrumentPeer peer;
     int replies = 0;
     Bytes lastReply;
-    const Bytes pollFrame = Bytes(SharedState.PollFrame.begin(), SharedState.PollFrame.end());
+    const Bytes pollFrame = Bytes(PollFrame().begin(), PollFrame().end());
 };
 
 } // namespace linktesting

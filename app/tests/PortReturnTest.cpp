@@ -5,7 +5,7 @@
 #include "app/tests/LinkTesting.h"
 
 #include "link/PortReturnWatch.h"
-#include "protocol/ExchangeScheduler.h"
+#include "link/ExchangeScheduler.h"
 #include "sim/testing/SimulatorProcess.h"
 
 #include <QComboBox>
@@ -50,12 +50,12 @@ protected:
         return colour;
     }
 
-    bool Live() const { return SharedState.StatusFrameDecoded && !form.readingsStale(); }
+    bool Live() { return form.instrument().Reported && !form.readingsStale(); }
 
     // Opens the port at the simulator's name and waits for its readings.
     void OpenAndSeeReadings()
     {
-        SharedState.StatusFrameDecoded = 0;
+        form.instrument().Forget();
         Open(link);
         ASSERT_TRUE(RunWindowUntil([&] { return Live(); }, 5s)) << "no readings from the simulator";
         ASSERT_EQ(ReadingsColour(), QColor(0, 0, 255));
@@ -100,7 +100,7 @@ TEST_F(PortReturn, AReplugUnderTheSameNameIsOpenedAgainAndTheReadingsComeBackLiv
     // The button still closes it, and then for good.
     ClickPortButton();
     EXPECT_FALSE(form.portReturnWatch->Watching());
-    EXPECT_EQ(SharedState.PortHandle, nullptr);
+    EXPECT_EQ(form.link().Handle(), nullptr);
     EXPECT_TRUE(form.readingsStale()) << "readings of a closed port are stale";
     EXPECT_EQ(form.statusBar->panel(0)->toolTip(), QString());
 }
@@ -116,7 +116,7 @@ TEST_F(PortReturn, AfterTheUsersOwnCloseAReturningDeviceIsLeftAlone)
 
     SimulatorProcess second({"--link", link});
     RunWindowFor(std::chrono::milliseconds(2 * PortReturnWatch::RetryInterval + 500));
-    EXPECT_EQ(SharedState.PortHandle, nullptr);
+    EXPECT_EQ(form.link().Handle(), nullptr);
     EXPECT_FALSE(form.portButton->isChecked());
     EXPECT_TRUE(form.portNameBox->isEnabled());
     EXPECT_TRUE(form.readingsStale());

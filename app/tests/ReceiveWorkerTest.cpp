@@ -2,12 +2,11 @@
 // it must not.
 #include "app/tests/InstrumentPeer.h"
 
-#include "link/HandOverRoutines.h"
-#include "link/PortControl.h"
+#include "link/SerialLink.h"
+#include "link/SerialLink.h"
 #include "link/ReadThread.h"
 #include "link/ReplyWindow.h"
 #include "platform/WinSerial.h"
-#include "state/SharedState.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -63,11 +62,6 @@ class ReceiveWorker : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SharedState.OpeningSequence = 0;
-        LinkHandOvers.HandleReply = [this] {
-            handed.push_back({Bytes(SharedState.RxBuffer.begin(), SharedState.RxBuffer.begin() + SharedState.RxLength),
-                              SharedState.RxSequence});
-        };
         port = OpenConfigured(peer.Path());
         ASSERT_NE(port, INVALID_HANDLE_VALUE);
     }
@@ -77,7 +71,8 @@ protected:
     template <class Worker>
     void StartWorker()
     {
-        worker = TThread::Start<Worker>(port, replies);
+        worker = TThread::Start<Worker>(port, replies,
+                                        [this](const ReceivedReply& reply) { handed.push_back({reply.Bytes, reply.Sequence}); });
         QTest::qWait(500);
     }
 
@@ -99,7 +94,6 @@ protected:
         CloseHandle(port);
         ASSERT_TRUE(QTest::qWaitFor([this] { return worker.expired(); }, 10000));
         TThread::EndAll(); // a reply still queued goes with this test
-        LinkHandOvers = {};
     }
 
     InstrumentPeer peer;
@@ -113,7 +107,8 @@ protected:
 // user-interface thread may.
 class ClosingReadThread : public ReadThread {
 public:
-    ClosingReadThread(HANDLE port, std::shared_ptr<ReplyWindow> replies) : ReadThread(port, std::move(replies)), port_(port) {}
+    ClosingReadThread(HANDLE port, std::shared_ptr<ReplyWindow> replies, ReplyHandOver handOver)
+        : ReadThread(port, std::move(replies), std::move(handOver)), port_(port) {}
 
 protected:
     void QueueCounted() override { CloseHandle(port_); }

@@ -46,7 +46,6 @@ protected:
         options.Service = true;
         window = CreateProgramWindow(options);
         window->show();
-        SharedState.CommandPending = 0;
         previousBoxes = SetWarningBoxes({[this](const QString& text) { warnings << text; },
                                          [this](const QString& text) {
                                              warnings << text;
@@ -150,9 +149,9 @@ TEST_P(ReachedFromTheServiceWindow, ByAClick)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-bool Staged(std::uint8_t code)
+bool Staged(MainWindow& form, std::uint8_t code)
 {
-    return SharedState.CommandPending == 1 && SharedState.CommandFrame[0] == code;
+    return form.exchange().CommandStaged() && form.exchange().CommandFrame()[0] == code;
 }
 
 void Nothing(MainWindow&) {}
@@ -169,12 +168,12 @@ INSTANTIATE_TEST_SUITE_P(
                   [](MainWindow& f) { return f.wmaxInput->text() == QStringLiteral("2.0"); }},
         ReachCase{"btCopy", [](MainWindow& f) { return f.copyCalibrationButton; }, Defaults,
                   [](MainWindow& f) { return f.coefAInput->text() == f.coefAIndicator->text(); }},
-        ReachCase{"btInpA", [](MainWindow& f) { return f.writeCoefAButton; }, Defaults, [](MainWindow&) { return Staged(CmdSetA); }},
+        ReachCase{"btInpA", [](MainWindow& f) { return f.writeCoefAButton; }, Defaults, [](MainWindow& f) { return Staged(f, CmdSetA); }},
         ReachCase{"btInpAll", [](MainWindow& f) { return f.writeAllButton; }, Defaults,
-                  [](MainWindow&) { return Staged(CmdSetAll); }},
+                  [](MainWindow& f) { return Staged(f, CmdSetAll); }},
         ReachCase{"btCopyZ", [](MainWindow& f) { return f.copyZeroButton; }, Nothing,
                   [](MainWindow& f) { return f.dtInput->text() == f.dtIndicator->text(); }},
-        ReachCase{"btZInp", [](MainWindow& f) { return f.writeZeroButton; }, Nothing, [](MainWindow&) { return Staged(CmdSetZero); }},
+        ReachCase{"btZInp", [](MainWindow& f) { return f.writeZeroButton; }, Nothing, [](MainWindow& f) { return Staged(f, CmdSetZero); }},
         ReachCase{"Button4", [](MainWindow& f) { return f.copyIdentButton; },
                   [](MainWindow& f) { f.n1Indicator->setText(QStringLiteral("4711")); },
                   [](MainWindow& f) { return f.serialNumberInput->text() == QStringLiteral("4711"); }},
@@ -183,9 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                       for (QLineEdit* field : {f.serialNumberInput, f.monthInput, f.yearInput, f.newAccessCodeInput})
                           field->setText(QStringLiteral("1"));
                   },
-                  [](MainWindow&) { return Staged(CmdSetIdent); }},
+                  [](MainWindow& f) { return Staged(f, CmdSetIdent); }},
         ReachCase{"btTabClear", [](MainWindow& f) { return f.clearInstrumentTableButton; }, Nothing,
-                  [](MainWindow&) { return Staged(CmdClearTable); }},
+                  [](MainWindow& f) { return Staged(f, CmdClearTable); }},
         ReachCase{"Button3", [](MainWindow& f) { return f.rawClearButton; },
                   [](MainWindow& f) { f.rawReceivedList->setLines({QStringLiteral("x")}); },
                   [](MainWindow& f) { return f.rawReceivedList->lineCount() == 0; }},
@@ -198,7 +197,7 @@ TEST_F(ServiceWindowShown, TypingInTheServiceWindowIsFiltered)
     form().coefAInput->clear();
     QTest::keyClicks(form().coefAInput, QStringLiteral("0,5x"));
     EXPECT_EQ(form().coefAInput->text(), QStringLiteral("0.5"));
-    EXPECT_EQ(SharedState.InputValid[0], 1);
+    EXPECT_TRUE(form().calibrationInputValid(0));
 }
 
 // Closing the main window ends the program even with the service window open.

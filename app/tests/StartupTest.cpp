@@ -39,29 +39,30 @@ TEST(Startup, NumbersUseAPointWhateverTheRegionalSettings)
     EXPECT_STREQ(std::localeconv()->decimal_point, ".");
     EXPECT_EQ(QLocale().decimalPoint(), QStringLiteral("."));
     EXPECT_EQ(form.gradeGrid->cell(2, 1), QStringLiteral("1.000"));
-    SharedState.RxBuffer.fill(0);
-    SharedState.RxBuffer[0] = 0x2A; // A = 11000
-    SharedState.RxBuffer[1] = 0xF8;
-    form.showStatusFrame();
+    std::array<std::uint8_t, StatusFrameLength> frame{};
+    frame[0] = 0x2A; // A = 11000
+    frame[1] = 0xF8;
+    form.showStatusFrame(frame);
     EXPECT_EQ(form.coefAIndicator->text(), QStringLiteral("1.0"));
     EXPECT_EQ(form.temperatureIndicator->text(), QStringLiteral("-323.0"));
     std::setlocale(LC_ALL, "C");
 }
 
-TEST(Startup, SharedSettings)
+TEST(Startup, StartingSettings)
 {
-    SharedState.NumericKeys.set('a');
-    SharedState.InputValid.fill(1);
-
     MainWindow form;
 
+    // A numeric input takes digits, '.', signs and Backspace; ',' becomes '.'.
     std::bitset<256> expected;
-    for (char key : std::string_view("0123456789.+-\b"))
+    for (char key : std::string_view("0123456789.+-\b,"))
         expected.set(static_cast<unsigned char>(key));
-    EXPECT_EQ(SharedState.NumericKeys, expected);
-    for (std::uint8_t valid : SharedState.InputValid)
-        EXPECT_EQ(valid, 0);
-    EXPECT_EQ(Form1, &form);
+    for (int code = 0; code < 256; ++code) {
+        QChar key(code);
+        form.onCalibrationInputKeyPress(form.coefAInput, key);
+        EXPECT_EQ(!key.isNull(), expected.test(static_cast<std::size_t>(code))) << "key " << code;
+    }
+    for (int tag = 0; tag < CalibrationInputCount; ++tag)
+        EXPECT_FALSE(form.calibrationInputValid(tag)) << tag;
     for (QWidget* control : std::initializer_list<QWidget*>{form.fileNameCaption, form.fileNameLabel, form.rawSendButton, form.dtrBox,
                                                              form.rtsBox})
         EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
@@ -71,7 +72,7 @@ TEST(Startup, SortsFolderBesideTheProgramIsTheDialogsFolder)
 {
     MainWindow form;
     const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/Sorts");
-    EXPECT_EQ(SharedState.SortsFolder, expected);
+    EXPECT_EQ(form.sortsFolder(), expected);
     EXPECT_TRUE(QFileInfo(expected).isDir());
     EXPECT_EQ(form.openDialog.Folder(), expected);
     EXPECT_EQ(form.saveDialog.Folder(), expected);
@@ -273,12 +274,12 @@ TEST_F(FirstShown, CalibrationInputsAreTaggedInOrder)
 
 TEST_F(FirstShown, ClosingWithoutAnOpenPortTouchesNothing)
 {
-    ASSERT_EQ(SharedState.PortHandle, nullptr);
+    ASSERT_EQ(form.link().Handle(), nullptr);
     EXPECT_TRUE(form.close());
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(SharedState.PortHandle, nullptr);
-    EXPECT_TRUE(SharedState.ReadWorker.expired());
-    EXPECT_TRUE(SharedState.WriteWorker.expired());
+    EXPECT_EQ(form.link().Handle(), nullptr);
+    EXPECT_TRUE(form.link().ReadWorker().expired());
+    EXPECT_TRUE(form.link().WriteWorker().expired());
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #pragma once
 // Shared steps of the window tests: a shown, active main window and a user
 // who types and clicks.
-#include "state/SharedState.h"
 #include "app/MainWindow.h"
 
 #include <QApplication>
@@ -12,7 +11,6 @@ class ShownWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        SharedState.SelectedColumn = 0;
         form.show();
         QApplication::setActiveWindow(&form);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));

@@ -4,8 +4,6 @@
 
 #include "platform/Cp1251.h"
 #include "protocol/Frames.h"
-#include "state/SharedState.h"
-#include "state/testing/ExchangeStateTesting.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -38,16 +36,18 @@ class Transfer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetExchangeState();
-        SharedState.StatusFrameDecoded = 1;
-        SharedState.DeviceAccessCode = 1234;
+        status.Report(1234);
     }
 
-    GradeTransfer transfer{side, TransferLine{[this] { ++discards; },
-                                              [this](const std::uint8_t* bytes, int count) {
-                                                  frames.emplace_back(bytes, bytes + count);
-                                                  return Latest();
-                                              }}};
+    GradeTransfer transfer{side,
+                           TransferLine{[this] { ++discards; },
+                                        [this](std::span<const std::uint8_t> frame, std::uint32_t expectedReply) {
+                                            frames.emplace_back(frame.begin(), frame.end());
+                                            answers.push_back(expectedReply);
+                                            return Latest();
+                                        },
+                                        [this] { return openingSequence; }, &frameBuffer},
+                           status};
 
     // The number of the frame sent last: frames are numbered from 1.
     std::uint64_t Latest() const { return frames.size(); }
@@ -97,7 +97,12 @@ protected:
     static std::array<std::uint8_t, GradeReplyLength> EndMarker() { return {}; }
 
     PlainRows side;
+    InstrumentStatus status;
+    FrameBuffer frameBuffer{};
+    std::uint64_t openingSequence = 0;
     std::vector<Frame> frames;
+    // The answer length each frame asked for.
+    std::vector<std::uint32_t> answers;
     int discards = 0;
 };
 
@@ -108,7 +113,7 @@ TEST_F(Transfer, UploadSendsTheNamedRowsInOrderThenTheCountOneFramePerStep)
     Name(20, " ");
     Name(31, "last");
     ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Started);
-    EXPECT_EQ(SharedState.UploadActive, 1);
+    EXPECT_TRUE(transfer.Uploading());
     EXPECT_EQ(side.statuses, QStringList{QString::fromUtf8(TransferWaitText)});
     EXPECT_TRUE(frames.empty()) << "nothing leaves before the first work tick";
 
@@ -125,9 +130,9 @@ TEST_F(Transfer, UploadSendsTheNamedRowsInOrderThenTheCountOneFramePerStep)
     EXPECT_EQ(frames[3], RowFrame(3, 1.0, 0.42, 0.5, "last"));
     EXPECT_EQ(frames[4], EndFrame(4));
     EXPECT_EQ(discards, 0) << "the upload discards no input of its own";
-    EXPECT_EQ(SharedState.UploadActive, 0);
-    EXPECT_EQ(SharedState.RowCounter, 0);
-    EXPECT_EQ(SharedState.ExpectedReplyLength.load(), static_cast<std::uint32_t>(StatusFrameLength));
+    EXPECT_FALSE(transfer.Uploading());
+    EXPECT_EQ(transfer.RowCounter(), 0);
+    EXPECT_EQ(answers, std::vector<std::uint32_t>(5, StatusFrameLength));
     EXPECT_EQ(side.statuses.last(), QString::fromUtf8(UploadDoneText));
     EXPECT_EQ(side.sent, (QStringList{QStringLiteral("Самотлор"), QStringLiteral("B"), QStringLiteral(" "),
                                       QStringLiteral("last")}));
@@ -146,7 +151,7 @@ TEST_F(Transfer, ALongNameIsCountedWholeAndSentCut)
 TEST_F(Transfer, NoNamedRowStartsNothingAndLeavesARunningUploadAsItWas)
 {
     EXPECT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::NothingToSend);
-    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_FALSE(transfer.Uploading());
     EXPECT_TRUE(side.statuses.isEmpty());
 
     Name(2, "A");
@@ -156,8 +161,8 @@ TEST_F(Transfer, NoNamedRowStartsNothingAndLeavesARunningUploadAsItWas)
     Name(2, "");
     Name(4, "");
     EXPECT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::NothingToSend);
-    EXPECT_EQ(SharedState.UploadActive, 1);
-    EXPECT_EQ(SharedState.RowCounter, 1);
+    EXPECT_TRUE(transfer.Uploading());
+    EXPECT_EQ(transfer.RowCounter(), 1);
     transfer.UploadStep();
     transfer.UploadStep();
     EXPECT_EQ(frames.back(), EndFrame(2));
@@ -171,7 +176,7 @@ TEST_F(Transfer, UploadClickedAgainStartsOverFromTheGrid)
     transfer.UploadStep();
     Name(1, "C");
     ASSERT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Started);
-    EXPECT_EQ(SharedState.RowCounter, 0);
+    EXPECT_EQ(transfer.RowCounter(), 0);
     transfer.UploadStep();
     EXPECT_EQ(frames.back(), RowFrame(0, 1, 0.42, 0.5, "C"));
 }
@@ -202,7 +207,7 @@ TEST_P(UploadCoefficients, ThatCannotBeSentRefuseTheUploadNamingRowAndText)
     EXPECT_EQ(start.Result, TransferStart::Refused);
     EXPECT_EQ(start.Message, QString::fromUtf8(GetParam().message));
     EXPECT_EQ(transfer.StagedRows().size(), 1u) << "the running upload goes on with its rows";
-    EXPECT_EQ(SharedState.RowCounter, 1);
+    EXPECT_EQ(transfer.RowCounter(), 1);
     transfer.UploadStep();
     EXPECT_EQ(frames.back(), EndFrame(1));
 }
@@ -242,7 +247,7 @@ TEST_F(Transfer, NamesLongerThanARowHoldsAreCutOnlyWhenTheAnswerIsYes)
 
     EXPECT_EQ(transfer.StartUpload(QStringLiteral("1234"), answer(false)).Result, TransferStart::Declined);
     EXPECT_EQ(questions, QStringList{QStringLiteral("Имена в строках 3, 7 длиннее 15 знаков и будут обрезаны. Продолжить?")});
-    EXPECT_EQ(SharedState.UploadActive, 0);
+    EXPECT_FALSE(transfer.Uploading());
     EXPECT_TRUE(side.statuses.isEmpty());
     EXPECT_EQ(transfer.StartUpload(QStringLiteral("1234")).Result, TransferStart::Declined) << "nobody to ask";
 
@@ -269,18 +274,18 @@ TEST_F(Transfer, OneTransferAtATime)
     const TransferStart download = transfer.StartDownload();
     EXPECT_EQ(download.Result, TransferStart::Refused);
     EXPECT_EQ(download.Message, QString::fromUtf8(UploadRunningText));
-    EXPECT_EQ(SharedState.DownloadActive, 0);
+    EXPECT_FALSE(transfer.Downloading());
     EXPECT_EQ(side.rows[1].Name, QStringLiteral("A")) << "no row emptied";
 
     transfer.UploadStep();
     transfer.UploadStep();
-    ASSERT_EQ(SharedState.UploadActive, 0);
+    ASSERT_FALSE(transfer.Uploading());
     ASSERT_EQ(transfer.StartDownload().Result, TransferStart::Started);
     const TransferStart upload = transfer.StartUpload(QStringLiteral("1234"));
     EXPECT_EQ(upload.Result, TransferStart::Refused);
     EXPECT_EQ(upload.Message, QString::fromUtf8(DownloadRunningText));
-    EXPECT_EQ(SharedState.UploadActive, 0);
-    EXPECT_EQ(SharedState.DownloadActive, 1);
+    EXPECT_FALSE(transfer.Uploading());
+    EXPECT_TRUE(transfer.Downloading());
 }
 
 TEST_F(Transfer, DownloadFillsRowsFromTheRepliesUntilTheEndMarker)
@@ -295,7 +300,7 @@ TEST_F(Transfer, DownloadFillsRowsFromTheRepliesUntilTheEndMarker)
     request[0] = CmdGradeRead;
     EXPECT_EQ(frames[0], request);
     EXPECT_EQ(discards, 1);
-    EXPECT_EQ(SharedState.ExpectedReplyLength.load(), static_cast<std::uint32_t>(GradeReplyLength));
+    EXPECT_EQ(answers, std::vector<std::uint32_t>{GradeReplyLength});
 
     transfer.HandleGradeReply(Reply("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0 \x01\x02 end.", 11000, 10420, 9500), Latest());
     EXPECT_EQ(side.rows[1], (GradeRecord{Cp1251ToText("\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0 \x01\x02 end."),
@@ -303,8 +308,8 @@ TEST_F(Transfer, DownloadFillsRowsFromTheRepliesUntilTheEndMarker)
     transfer.DownloadStep();
     EXPECT_EQ(frames.back()[1], 1) << "the next request asks for index 1";
     transfer.HandleGradeReply(EndMarker(), Latest());
-    EXPECT_EQ(SharedState.DownloadActive, 0);
-    EXPECT_EQ(SharedState.RowCounter, 0);
+    EXPECT_FALSE(transfer.Downloading());
+    EXPECT_EQ(transfer.RowCounter(), 0);
     EXPECT_EQ(side.statuses, (QStringList{QString::fromUtf8(TransferWaitText),
                                           QString::fromUtf8(DownloadRowText) + QStringLiteral("1"),
                                           QString::fromUtf8(DownloadDoneText)}));
@@ -324,7 +329,7 @@ TEST_F(Transfer, AReplyWithoutARequestOfThisDownloadIsNotTaken)
     transfer.HandleGradeReply(Reply("extra bytes     ", 11000, 11000, 11000), 2);
     EXPECT_EQ(side.rows[1].Name, QStringLiteral("first row       "));
     EXPECT_EQ(side.rows[2], GradeRecord{});
-    EXPECT_EQ(SharedState.RowCounter, 1);
+    EXPECT_EQ(transfer.RowCounter(), 1);
 
     // Started over while the request for index 1 is out: its answer must not
     // land in row 1.
@@ -332,7 +337,7 @@ TEST_F(Transfer, AReplyWithoutARequestOfThisDownloadIsNotTaken)
     ASSERT_EQ(transfer.StartDownload().Result, TransferStart::Started);
     transfer.HandleGradeReply(Reply("second row      ", 11000, 11000, 11000), Latest());
     EXPECT_EQ(side.rows[1], GradeRecord{});
-    EXPECT_EQ(SharedState.RowCounter, 0);
+    EXPECT_EQ(transfer.RowCounter(), 0);
     transfer.DownloadStep();
     EXPECT_EQ(frames.back()[1], 0);
 }
@@ -347,12 +352,12 @@ TEST_F(Transfer, BeyondThirtyOneRowsTheLastRequestRepeatsAndOverwritesRow31)
         name.resize(16, ' ');
         transfer.HandleGradeReply(Reply(name, 11000, 11000, 11000), Latest());
     }
-    EXPECT_EQ(SharedState.RowCounter, 31);
+    EXPECT_EQ(transfer.RowCounter(), 31);
     EXPECT_EQ(side.rows[30].Name.trimmed(), QStringLiteral("row 29"));
     EXPECT_EQ(side.rows[31].Name.trimmed(), QStringLiteral("row 33"));
     transfer.DownloadStep();
     transfer.HandleGradeReply(EndMarker(), Latest());
-    EXPECT_EQ(SharedState.DownloadActive, 0);
+    EXPECT_FALSE(transfer.Downloading());
     EXPECT_EQ(side.statuses.last(), QString::fromUtf8(DownloadDoneText));
 }
 
@@ -392,15 +397,16 @@ public:
     void WorkTicks(int count)
     {
         for (int tick = 0; tick < count; ++tick) {
-            if (SharedState.UploadActive)
+            if (transfer.Uploading())
                 transfer.UploadStep();
-            if (SharedState.DownloadActive)
+            if (transfer.Downloading())
                 transfer.DownloadStep();
         }
     }
 
     using Transfer::frames;
     using Transfer::Latest;
+    using Transfer::status;
     using Transfer::transfer;
 };
 
@@ -432,7 +438,7 @@ INSTANTIATE_TEST_SUITE_P(
         StopCase{"AnotherInstrumentAtTheLine",
                  [](TransferStop& f) {
                      f.StartUpload();
-                     SharedState.DeviceAccessCode = 1111; // reported since the port was reopened
+                     f.status.Report(1111); // reported since the port was reopened
                      f.transfer.UploadStep();
                      EXPECT_TRUE(f.frames.empty());
                  },
@@ -477,9 +483,9 @@ TEST_P(TransferStop, EndsWithTheReasonShown)
     for (int row = 1; row <= 4; ++row)
         Name(row, "up");
     GetParam().play(*this);
-    EXPECT_EQ(SharedState.UploadActive, 0);
-    EXPECT_EQ(SharedState.DownloadActive, 0);
-    EXPECT_EQ(SharedState.RowCounter, 0);
+    EXPECT_FALSE(transfer.Uploading());
+    EXPECT_FALSE(transfer.Downloading());
+    EXPECT_EQ(transfer.RowCounter(), 0);
     ASSERT_FALSE(side.statuses.isEmpty());
     EXPECT_EQ(side.statuses.last(), QString::fromUtf8(GetParam().text));
     EXPECT_EQ(side.cuts, QStringList{QString::fromUtf8(GetParam().text)});

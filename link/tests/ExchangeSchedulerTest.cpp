@@ -1,14 +1,11 @@
 // The exchange tick on its own: what each kind of tick puts on the wire, with
 // the far end of a pseudo-terminal as the instrument.
-#include "link/HandOverRoutines.h"
-#include "link/PortControl.h"
-#include "link/SendFrame.h"
+#include "link/ExchangeScheduler.h"
+#include "link/SerialLink.h"
+#include "link/WriteThread.h"
 #include "platform/Thread.h"
-#include "platform/WinSerial.h"
 #include "platform/tests/serial/PseudoTerminal.h"
-#include "protocol/ExchangeScheduler.h"
-#include "state/SharedState.h"
-#include "state/testing/ExchangeStateTesting.h"
+#include "protocol/Frames.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -26,36 +23,51 @@ Bytes Pattern(std::uint8_t first, std::size_t count = CommandFrameLength)
     return serial::testing::Sequence(count, first);
 }
 
-void Stage(const Bytes& frame)
-{
-    std::copy(frame.begin(), frame.end(), SharedState.CommandFrame.begin());
-    SharedState.CommandPending = 1;
-}
+// A grade transfer as the work tick sees it: flags and counted steps.
+struct FakeTransfer {
+    bool uploading = false;
+    bool downloading = false;
+    int uploadSteps = 0;
+    int downloadSteps = 0;
+    std::function<void()> lastUploadStep;
+
+    TransferSteps Steps()
+    {
+        return {[this] { return uploading || downloading; },
+                [this] {
+                    if (uploading) {
+                        ++uploadSteps;
+                        if (lastUploadStep)
+                            lastUploadStep();
+                    }
+                    if (downloading)
+                        ++downloadSteps;
+                }};
+    }
+};
 
 class Tick : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ResetExchangeState();
-        SharedState.StatusFrameDecoded = 1; // the instrument has told its status
-        LinkHandOvers.ShowSendResult = [this] { ++sendResults; };
-        SharedState.PortHandle = CreateFileA(line.Path().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                             OPEN_EXISTING, FILE_FLAG_OVERLAPPED, nullptr);
-        ASSERT_NE(SharedState.PortHandle, INVALID_HANDLE_VALUE);
-        DCB block{};
-        ASSERT_TRUE(GetCommState(SharedState.PortHandle, &block));
-        ForceLineSettings(block);
-        ASSERT_TRUE(SetCommState(SharedState.PortHandle, &block));
+        exchange.SetTransferSteps(transfer.Steps());
+        link.SetHandOvers({[this](const ReceivedReply& reply) { replies.push_back(reply.Bytes); },
+                           [this](std::uint64_t, bool) { ++sendResults; }});
+        ASSERT_EQ(link.Open(QString::fromStdString(line.Path())), QString());
+        status.Report(0); // the instrument has told its status
     }
 
     void TearDown() override
     {
-        EXPECT_TRUE(QTest::qWaitFor([] { return SharedState.WriteWorker.expired(); }, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return link.WriteWorker().expired(); }, 10000));
+        link.Close();
         TThread::EndAll(); // a send result still queued goes with this test
-        CloseHandle(SharedState.PortHandle);
-        SharedState.PortHandle = nullptr;
-        SharedState.UploadActive = SharedState.DownloadActive = SharedState.CommandPending = 0;
-        LinkHandOvers = {};
+    }
+
+    void Stage(const Bytes& frame)
+    {
+        std::copy(frame.begin(), frame.end(), exchange.CommandFrame().begin());
+        exchange.StageCommandFrame();
     }
 
     // What reaches the instrument while the window would go on running.
@@ -68,32 +80,30 @@ protected:
     }
 
     PseudoTerminal line;
+    SerialLink link;
+    InstrumentStatus status;
+    ExchangeScheduler exchange{link, status};
+    FakeTransfer transfer;
     int sendResults = 0;
-    int uploadSteps = 0;
-    int downloadSteps = 0;
-    std::function<void()> lastUploadStep;
-    const TransferSteps steps{[this] {
-                                  ++uploadSteps;
-                                  if (lastUploadStep)
-                                      lastUploadStep();
-                              },
-                              [this] { ++downloadSteps; }};
-    const Bytes pollFrame = Bytes(SharedState.PollFrame.begin(), SharedState.PollFrame.end());
+    std::vector<Bytes> replies;
+    const Bytes pollFrame = Bytes(PollFrame().begin(), PollFrame().end());
 };
 
-TEST_F(Tick, StagedCommandLeavesOnceOnTheWorkTick)
+TEST_F(Tick, StagedCommandLeavesOnceOnTheWorkTickAndAwaitsAStatusFrame)
 {
     const Bytes command = Pattern(0x90);
     Stage(command);
-    SharedState.ExpectedReplyLength = 28;
-    EXPECT_EQ(ExchangeTick(steps), std::nullopt);
-    EXPECT_EQ(OnTheWire(), command);
-    EXPECT_EQ(SharedState.CommandPending, 0);
-    EXPECT_EQ(SharedState.ExpectedReplyLength, 32u);
+    EXPECT_EQ(exchange.Tick(), std::nullopt);
+    EXPECT_EQ(line.ReceiveFor(250ms), command);
+    EXPECT_FALSE(exchange.CommandStaged());
+    const Bytes status = Pattern(0x01, StatusFrameLength);
+    line.Send(status);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !replies.empty(); }, 3000)) << "the answer is a status frame";
+    EXPECT_EQ(replies, std::vector<Bytes>{status});
 
-    EXPECT_EQ(ExchangeTick(steps), QString()) << "a poll tick";
+    EXPECT_EQ(exchange.Tick(), QString()) << "a poll tick";
     EXPECT_EQ(OnTheWire(), pollFrame);
-    ExchangeTick(steps);
+    exchange.Tick();
     EXPECT_EQ(OnTheWire(), Bytes()) << "the command is not sent again";
 }
 
@@ -102,9 +112,20 @@ TEST_F(Tick, TwoStagingsBetweenWorkTicksGiveOneSendOfTheLater)
     Stage(Pattern(0x10));
     const Bytes later = Pattern(0x50);
     Stage(later);
-    ExchangeTick(steps);
+    exchange.Tick();
     EXPECT_EQ(OnTheWire(), later);
     EXPECT_EQ(sendResults, 1);
+}
+
+TEST_F(Tick, StagingACommandWritesItsSlotsAndKeepsTheTailOfALongerFrame)
+{
+    exchange.CommandFrame().fill(0x55);
+    exchange.Stage(CmdSetA, {ScaleCoefficient(1.0), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_TRUE(exchange.CommandStaged());
+    const FrameBuffer& frame = exchange.CommandFrame();
+    EXPECT_EQ(frame[0], CmdSetA);
+    EXPECT_EQ(Bytes(frame.begin() + 1, frame.begin() + 4), (Bytes{0x01, 0x78, 0x2A}));
+    EXPECT_EQ(Bytes(frame.begin() + 34, frame.end()), Bytes(9, 0x55));
 }
 
 class CommandDuringTransfer : public Tick, public ::testing::WithParamInterface<bool> {};
@@ -112,12 +133,12 @@ class CommandDuringTransfer : public Tick, public ::testing::WithParamInterface<
 TEST_P(CommandDuringTransfer, IsDroppedUnsent)
 {
     const bool upload = GetParam();
-    (upload ? SharedState.UploadActive : SharedState.DownloadActive) = 1;
+    (upload ? transfer.uploading : transfer.downloading) = true;
     Stage(Pattern(0x30));
-    ExchangeTick(steps);
-    EXPECT_EQ(uploadSteps, upload ? 1 : 0);
-    EXPECT_EQ(downloadSteps, upload ? 0 : 1);
-    EXPECT_EQ(SharedState.CommandPending, 0);
+    exchange.Tick();
+    EXPECT_EQ(transfer.uploadSteps, upload ? 1 : 0);
+    EXPECT_EQ(transfer.downloadSteps, upload ? 0 : 1);
+    EXPECT_FALSE(exchange.CommandStaged());
     EXPECT_EQ(OnTheWire(), Bytes()) << "the steps here send nothing themselves";
 }
 
@@ -133,34 +154,48 @@ class WorkBeforeTheFirstStatus : public Tick, public ::testing::WithParamInterfa
 TEST_P(WorkBeforeTheFirstStatus, WaitsWhilePollsGoOn)
 {
     const std::string kind = GetParam();
-    SharedState.StatusFrameDecoded = 0;
+    status.Forget();
     if (kind == "Command")
         Stage(Pattern(0x40));
-    SharedState.UploadActive = kind == "Upload" ? 1 : 0;
-    SharedState.DownloadActive = kind == "Download" ? 1 : 0;
-    EXPECT_EQ(ExchangeTick(steps), std::nullopt);
+    transfer.uploading = kind == "Upload";
+    transfer.downloading = kind == "Download";
+    EXPECT_EQ(exchange.Tick(), std::nullopt);
     EXPECT_EQ(OnTheWire(), Bytes());
-    EXPECT_EQ(uploadSteps + downloadSteps, 0);
-    EXPECT_EQ(SharedState.CommandPending, kind == "Command" ? 1 : 0);
-    EXPECT_EQ(ExchangeTick(steps), QString());
+    EXPECT_EQ(transfer.uploadSteps + transfer.downloadSteps, 0);
+    EXPECT_EQ(exchange.CommandStaged(), kind == "Command");
+    EXPECT_EQ(exchange.Tick(), QString());
     EXPECT_EQ(OnTheWire(), pollFrame);
 
-    SharedState.StatusFrameDecoded = 1;
-    ExchangeTick(steps);
-    EXPECT_EQ(uploadSteps + downloadSteps, kind == "Command" ? 0 : 1);
-    EXPECT_EQ(SharedState.CommandPending, 0);
+    status.Report(0);
+    exchange.Tick();
+    EXPECT_EQ(transfer.uploadSteps + transfer.downloadSteps, kind == "Command" ? 0 : 1);
+    EXPECT_FALSE(exchange.CommandStaged());
 }
 
 INSTANTIATE_TEST_SUITE_P(Waiting, WorkBeforeTheFirstStatus, ::testing::Values("Command", "Upload", "Download"),
                          [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
+// Opening or closing the port forgets the instrument and what was staged for it.
+TEST(Opening, ForgetsTheInstrumentAndTheStagedCommand)
+{
+    SerialLink link;
+    InstrumentStatus status;
+    ExchangeScheduler exchange{link, status};
+    status.Report(1234);
+    exchange.StageCommandFrame();
+    link.Close();
+    EXPECT_FALSE(status.Reported);
+    EXPECT_EQ(status.AccessCode, 0);
+    EXPECT_FALSE(exchange.CommandStaged());
+}
+
 // The timer skips a work tick only when it would have found nothing to send.
 struct IntervalCase {
     const char* name;
-    int pollPhase; // after the tick just run: 0 after a poll tick
-    int commandPending;
-    int uploadActive;
-    int downloadActive;
+    bool pollTickNext; // after the tick just run: false after a poll tick
+    bool commandStaged;
+    bool uploading;
+    bool downloading;
     int expected;
 };
 
@@ -169,72 +204,76 @@ class IntervalAfterATick : public ::testing::TestWithParam<IntervalCase> {};
 TEST_P(IntervalAfterATick, IsSparseOnlyWhenTheWorkTickWouldFindNothing)
 {
     const IntervalCase& row = GetParam();
-    ResetExchangeState();
-    SharedState.PollPhase = row.pollPhase;
-    SharedState.CommandPending = row.commandPending;
-    SharedState.UploadActive = row.uploadActive;
-    SharedState.DownloadActive = row.downloadActive;
-    EXPECT_EQ(IntervalAfterTick(), row.expected);
-    SharedState.CommandPending = SharedState.UploadActive = SharedState.DownloadActive = 0;
+    SerialLink link;
+    InstrumentStatus status;
+    ExchangeScheduler exchange{link, status};
+    FakeTransfer transfer;
+    transfer.uploading = row.uploading;
+    transfer.downloading = row.downloading;
+    exchange.SetTransferSteps(transfer.Steps());
+    if (row.pollTickNext)
+        exchange.PassSkippedWorkTick();
+    if (row.commandStaged)
+        exchange.StageCommandFrame();
+    EXPECT_EQ(exchange.IntervalAfterTick(), row.expected);
 }
+
+constexpr int Sparse = ExchangeScheduler::SparseTickInterval;
+constexpr int Dense = ExchangeScheduler::TickInterval;
 
 INSTANTIATE_TEST_SUITE_P(
     Waits, IntervalAfterATick,
-    ::testing::Values(IntervalCase{"PollTickNothingWaits", 0, 0, 0, 0, SparseTickInterval},
-                      IntervalCase{"PollTickCommandStaged", 0, 1, 0, 0, TickInterval},
-                      IntervalCase{"PollTickUploading", 0, 0, 1, 0, TickInterval},
-                      IntervalCase{"PollTickDownloading", 0, 0, 0, 1, TickInterval},
-                      IntervalCase{"WorkTickNothingWaits", 1, 0, 0, 0, TickInterval}),
+    ::testing::Values(IntervalCase{"PollTickNothingWaits", false, false, false, false, Sparse},
+                      IntervalCase{"PollTickCommandStaged", false, true, false, false, Dense},
+                      IntervalCase{"PollTickUploading", false, false, true, false, Dense},
+                      IntervalCase{"PollTickDownloading", false, false, false, true, Dense},
+                      IntervalCase{"WorkTickNothingWaits", true, false, false, false, Dense}),
     [](const ::testing::TestParamInfo<IntervalCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Tick, ASparseFiringPassesTheSkippedWorkTickAndPolls)
 {
-    SharedState.PollPhase = 1;
-    EXPECT_EQ(ExchangeTick(steps), QString()) << "a poll tick";
+    exchange.PassSkippedWorkTick();
+    EXPECT_EQ(exchange.Tick(), QString()) << "a poll tick";
     EXPECT_EQ(OnTheWire(), pollFrame);
-    PassSkippedWorkTick();
-    EXPECT_EQ(ExchangeTick(steps), QString()) << "the next firing polls again";
+    exchange.PassSkippedWorkTick();
+    EXPECT_EQ(exchange.Tick(), QString()) << "the next firing polls again";
     EXPECT_EQ(OnTheWire(), pollFrame);
-    EXPECT_EQ(SharedState.LinkCounter, 3) << "two polls without a reply";
+    EXPECT_EQ(exchange.PollsLeft(), 3) << "two polls without a reply";
 }
 
 TEST_F(Tick, IdleWorkTickChangesOnlyThePhase)
 {
-    SharedState.LinkCounter = 3;
-    SharedState.RowCounter = 9;
-    SharedState.ExpectedReplyLength = 28;
+    exchange.PassSkippedWorkTick();
+    exchange.Tick(); // a poll: one left fewer
+    OnTheWire();
+    const int pollsLeft = exchange.PollsLeft();
     const Bytes frame = Pattern(0x60);
-    std::copy(frame.begin(), frame.end(), SharedState.CommandFrame.begin());
-    const auto txBuffer = SharedState.TxBuffer;
+    std::copy(frame.begin(), frame.end(), exchange.CommandFrame().begin());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return link.WriteWorker().expired(); }, 10000));
 
-    EXPECT_EQ(ExchangeTick(steps), std::nullopt);
-    EXPECT_EQ(SharedState.PollPhase, 1);
-    EXPECT_EQ(SharedState.LinkCounter, 3);
-    EXPECT_EQ(SharedState.RowCounter, 9);
-    EXPECT_EQ(SharedState.ExpectedReplyLength, 28u);
-    EXPECT_EQ(SharedState.CommandPending, 0);
-    EXPECT_EQ(SharedState.UploadActive, 0);
-    EXPECT_EQ(SharedState.DownloadActive, 0);
-    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), SharedState.CommandFrame.begin()));
-    EXPECT_EQ(SharedState.TxBuffer, txBuffer);
-    EXPECT_TRUE(SharedState.WriteWorker.expired());
+    EXPECT_EQ(exchange.Tick(), std::nullopt);
+    EXPECT_TRUE(exchange.PollTickNext());
+    EXPECT_EQ(exchange.PollsLeft(), pollsLeft);
+    EXPECT_FALSE(exchange.CommandStaged());
+    EXPECT_EQ(transfer.uploadSteps + transfer.downloadSteps, 0);
+    EXPECT_TRUE(std::equal(frame.begin(), frame.end(), exchange.CommandFrame().begin()));
+    EXPECT_TRUE(link.WriteWorker().expired());
     EXPECT_EQ(OnTheWire(), Bytes());
 }
 
 TEST_F(Tick, LastUploadStepSendsTheEndFrameAndNothingElse)
 {
     const Bytes endFrame = Pattern(0x70);
-    lastUploadStep = [&] {
-        std::copy(endFrame.begin(), endFrame.end(), SharedState.CommandFrame.begin());
-        SendFrame(SharedState.CommandFrame.data(), CommandFrameLength);
-        SharedState.UploadActive = 0;
+    transfer.lastUploadStep = [&] {
+        link.Send(endFrame, StatusFrameLength);
+        transfer.uploading = false;
     };
-    SharedState.UploadActive = 1;
+    transfer.uploading = true;
     Stage(Pattern(0x20));
-    ExchangeTick(steps);
+    exchange.Tick();
     EXPECT_EQ(OnTheWire(), endFrame);
     EXPECT_EQ(sendResults, 1);
-    EXPECT_EQ(SharedState.CommandPending, 0);
+    EXPECT_FALSE(exchange.CommandStaged());
 }
 
 } // namespace

@@ -1,12 +1,11 @@
 // Why a port would not open: the port control opens the real device, and the
 // reason is told from the error it left and from the device itself.
-#include "link/PortControl.h"
+#include "link/SerialLink.h"
 #include "link/PortFailureReason.h"
 #include "platform/serial/UucpLock.h"
 
 #include "platform/WinSerial.h"
 #include "platform/tests/serial/PseudoTerminal.h"
-#include "state/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -27,14 +26,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// What the window does: open through the port control, and on failure ask
-// for the reason with the error the open left behind.
+// What the window does: open through the link, and on failure ask for the
+// reason with the error the open left behind.
 std::string ReasonOfFailedOpen(const std::string& name)
 {
-    OpenPort(QString::fromStdString(name));
+    SerialLink link;
+    link.Open(QString::fromStdString(name));
     const DWORD error = GetLastError();
-    const bool opened = SharedState.PortOpenOk != 0;
-    ClosePort();
+    const bool opened = link.OpenOk();
+    link.Close();
     return opened ? std::string("opened") : PortFailureReason(name, error);
 }
 
@@ -102,7 +102,6 @@ public:
         fs::remove_all(folder);
         if (!lockFile.empty())
             ::unlink(lockFile.c_str());
-        SharedState.PortHandle = nullptr;
     }
 
     // The terminal refused to everyone but the superuser and the group

@@ -1,5 +1,4 @@
 #include "protocol/Frames.h"
-#include "state/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -96,15 +95,14 @@ TEST(CommandFrame, ZeroSettingsTruncateCorrectionAndRawValues)
     EXPECT_EQ(Slice(frame, 22, 34), (Bytes{0x01, 0x79, 0x01, 0x01, 0x52, 0x04, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00}));
 }
 
-TEST(CommandFrame, StagingLeavesTheTailOfALongerFrameAndMarksItPending)
+TEST(CommandFrame, WritingLeavesTheTailOfALongerFrame)
 {
-    SharedState.CommandFrame.fill(0x55);
-    SharedState.CommandPending = 0;
-    StageCommand(CmdSetA, {ScaleCoefficient(1.0), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    EXPECT_EQ(SharedState.CommandFrame[0], CmdSetA);
-    EXPECT_EQ(Slice(SharedState.CommandFrame, 1, 4), (Bytes{0x01, 0x78, 0x2A}));
-    EXPECT_EQ(Slice(SharedState.CommandFrame, 34, 43), Bytes(9, 0x55));
-    EXPECT_EQ(SharedState.CommandPending, 1);
+    FrameBuffer frame;
+    frame.fill(0x55);
+    WriteCommandFrame(frame, CmdSetA, {ScaleCoefficient(1.0), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(frame[0], CmdSetA);
+    EXPECT_EQ(Slice(frame, 1, 4), (Bytes{0x01, 0x78, 0x2A}));
+    EXPECT_EQ(Slice(frame, 34, 43), Bytes(9, 0x55));
 }
 
 TEST(GradeRowFrame, CyrillicNameTravelsAsSevenBitPairsPaddedWithBlanks)

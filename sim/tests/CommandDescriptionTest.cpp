@@ -2,7 +2,6 @@
 #include "sim/CommandDescription.h"
 
 #include "protocol/tests/CommandFrameBytes.h"
-#include "state/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
         DescriptionCase{"SetIdent", FrameOf(SetIdentCommand(4711, 12, 2024, 1234)),
                         "set identification: serial number 4711, month 12, year 2024, access code 1234"},
         DescriptionCase{"ClearTable", FrameOf(ClearTableCommand()), "clear the grade table"},
-        DescriptionCase{"Poll", std::vector<std::uint8_t>(SharedState.PollFrame.begin(), SharedState.PollFrame.end()),
+        DescriptionCase{"Poll", std::vector<std::uint8_t>(PollFrame().begin(), PollFrame().end()),
                         ""},
         DescriptionCase{"Truncated", std::vector<std::uint8_t>{0x88, 0x00, 0x10}, ""}),
     [](const ::testing::TestParamInfo<DescriptionCase>& info) { return std::string(info.param.Name); });

@@ -5,7 +5,6 @@
 #include "sim/StartingState.h"
 
 #include "protocol/Frames.h"
-#include "state/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +51,7 @@ Bytes RowRequestBytes(int index)
 
 Bytes PollFrameBytes()
 {
-    return Bytes(SharedState.PollFrame.begin(), SharedState.PollFrame.end());
+    return Bytes(PollFrame().begin(), PollFrame().end());
 }
 
 TEST(TripleAgreement, EveryNumberTheProgramEncodesIsDecodedTruncated)

@@ -7,7 +7,6 @@
 
 #include "platform/serial/PseudoTerminalPair.h"
 #include "protocol/Frames.h"
-#include "state/SharedState.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +31,7 @@ using Clock = std::chrono::steady_clock;
 
 Bytes Poll()
 {
-    return Bytes(SharedState.PollFrame.begin(), SharedState.PollFrame.end());
+    return Bytes(PollFrame().begin(), PollFrame().end());
 }
 
 Bytes Status(const InstrumentState& state)

@@ -1,7 +1,7 @@
 #pragma once
 // Opening and configuring a port the way the program does, and handles that
 // close themselves.
-#include "link/PortControl.h"
+#include "link/SerialLink.h"
 #include "platform/WinSerial.h"
 #include "platform/tests/serial/PseudoTerminal.h"
 
