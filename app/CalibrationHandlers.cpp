@@ -3,6 +3,7 @@
 // instrument's answer, a status frame, shows the new values.
 #include "app/MainWindow.h"
 
+#include "app/KeyFilters.h"
 #include "app/WarningBox.h"
 #include "protocol/CalibrationCommands.h"
 
@@ -52,7 +53,7 @@ void MainWindow::onCalibrationInputChanged(QObject* Sender)
 
 void MainWindow::onCalibrationInputKeyPress(QObject*, QChar& Key)
 {
-    Key = FilterNumericKey(Key, numericKeys_);
+    Key = FilterNumericKey(Key);
 }
 
 void MainWindow::onCalibrationDefaultsClicked(QObject*)

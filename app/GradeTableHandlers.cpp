@@ -1,5 +1,6 @@
 // The grade table: header and defaults, typing filter, drawing of selected cells.
 #include "app/MainWindow.h"
+#include "app/KeyFilters.h"
 #include "grades/GradeTable.h"
 
 #include <QLineEdit>
@@ -61,7 +62,7 @@ void MainWindow::onGradeGridDrawCell(QObject*, int ACol, int ARow, const QRect& 
 
 void MainWindow::onGradeGridKeyPress(QObject*, QChar& Key)
 {
-    Key = FilterGradeKey(selectedColumn_, Key, numericKeys_);
+    Key = FilterGradeKey(selectedColumn_, Key);
     // Column 0 before the first selection: the current cell is a name then.
     // A key that starts editing replaces the whole text; one typed into the
     // open editor adds to what is not selected.

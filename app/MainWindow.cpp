@@ -151,13 +151,7 @@ void UseDecimalPoint()
     QLocale::setDefault(QLocale::c());
 }
 
-std::bitset<256> NumericKeys()
-{
-    std::bitset<256> keys;
-    for (char key : std::string_view(".+-0123456789\b"))
-        keys.set(static_cast<unsigned char>(key));
-    return keys;
-}
+
 
 } // namespace
 
@@ -168,7 +162,6 @@ MainWindow::MainWindow()
     buildWindow();
     installLinkHandOvers();
     UseDecimalPoint();
-    numericKeys_ = NumericKeys();
     for (QWidget* control : {static_cast<QWidget*>(fileNameCaption), static_cast<QWidget*>(fileNameLabel),
                              static_cast<QWidget*>(rawSendButton), static_cast<QWidget*>(dtrBox),
                              static_cast<QWidget*>(rtsBox)})

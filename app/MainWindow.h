@@ -39,6 +39,8 @@ class QToolButton;
 
 constexpr int CalibrationInputCount = 6;
 
+inline const char* const NoLinkText = "Нет связи с прибором";
+
 class MainWindow : public QWidget {
 public:
     MainWindow();
@@ -250,7 +252,6 @@ private:
     std::array<bool, CalibrationInputCount> inputValid_{};
     // The grid column of the selected cell: what a key typed there may be.
     int selectedColumn_ = 0;
-    std::bitset<256> numericKeys_;
     QString sortsFolder_;
 };
 

@@ -67,10 +67,11 @@ void MainWindow::onPortReopened()
 
 void MainWindow::onExchangeTick(QObject*)
 {
-    const std::optional<QString> linkText = exchange_.Tick();
-    if (linkText) {
-        linkStatusLabel->setText(*linkText);
-        if (*linkText == QString::fromUtf8(NoLinkText)) {
+    const TickOutcome outcome = exchange_.Tick();
+    if (outcome != TickOutcome::Work) {
+        const bool lost = outcome == TickOutcome::PollLinkLost;
+        linkStatusLabel->setText(lost ? QString::fromUtf8(NoLinkText) : QString());
+        if (lost) {
             showReadingsStale(true);
             if (link_.KnownGone())
                 portReturnWatch->PortGone();
@@ -78,7 +79,7 @@ void MainWindow::onExchangeTick(QObject*)
     }
     // The device is gone and both messages stand: the ticks rest until work
     // is staged or the port is closed.
-    if (exchange_.MayRest(linkText)) {
+    if (exchange_.MayRest(outcome)) {
         exchangeTimer->stop();
         resting_ = true;
     }

@@ -120,7 +120,7 @@ void InstrumentSession::Tick()
         return;
     }
     Guarded([this] {
-        if (const std::optional<QString> linkText = exchange_.Tick(); linkText && !linkText->isEmpty())
+        if (exchange_.Tick() == TickOutcome::PollLinkLost)
             Fail(NoAnswerText);
     });
 }

@@ -17,13 +17,6 @@ GradeRowTexts DefaultGradeRow(int row)
             QStringLiteral("0.500")};
 }
 
-QChar FilterGradeKey(int column, QChar key, const std::bitset<256>& numericKeys)
-{
-    if (column <= GradeNameColumn)
-        return key == QLatin1Char(';') ? QChar(0) : key;
-    return FilterNumericKey(key, numericKeys);
-}
-
 bool TypedNameKeyFits(QChar key, qsizetype lengthWithKey)
 {
     return key.category() == QChar::Other_Control || lengthWithKey <= GradeNameLength;

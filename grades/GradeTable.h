@@ -19,12 +19,6 @@ const GradeRowTexts& GradeTableHeader();
 // Data row `row` (1 to 32) as the table starts and as it is reset.
 GradeRowTexts DefaultGradeRow(int row);
 
-// What a character typed into column `column` becomes: names take any
-// character but ';', which separates the fields of a grade list file;
-// coefficient columns turn ',' into '.' and take only `numericKeys`, every
-// other character becoming 0 (discarded).
-QChar FilterGradeKey(int column, QChar key, const std::bitset<256>& numericKeys);
-
 // Whether a character typed into a name that will then be this long is
 // taken: a name holds no more than a grade-row frame carries. Control
 // characters (backspace, Enter) always pass. Longer names that come from a

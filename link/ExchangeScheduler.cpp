@@ -13,17 +13,15 @@ ExchangeScheduler::~ExchangeScheduler()
     link_.SetOpeningChanged({});
 }
 
-QString ExchangeScheduler::PollTick()
+TickOutcome ExchangeScheduler::PollTick()
 {
     pollNext_ = false;
-    QString linkText;
-    if (pollsLeft_ > 0)
+    const bool lost = pollsLeft_ == 0;
+    if (!lost)
         --pollsLeft_;
-    else
-        linkText = QString::fromUtf8(NoLinkText);
     link_.DiscardInput();
-    link_.Send(PollFrame(), StatusFrameLength);
-    return linkText;
+    link_.Send(PollFrame(), StatusFrameLength, false);
+    return lost ? TickOutcome::PollLinkLost : TickOutcome::Poll;
 }
 
 void ExchangeScheduler::WorkTick()
@@ -40,21 +38,21 @@ void ExchangeScheduler::WorkTick()
     if (commandStaged_) {
         commandStaged_ = false;
         link_.DiscardInput();
-        link_.Send(std::span(commandFrame_).first<CommandFrameLength>(), StatusFrameLength);
+        link_.Send(std::span(commandFrame_).first<CommandFrameLength>(), StatusFrameLength, false);
     }
 }
 
-std::optional<QString> ExchangeScheduler::Tick()
+TickOutcome ExchangeScheduler::Tick()
 {
     if (pollNext_)
         return PollTick();
     WorkTick();
-    return std::nullopt;
+    return TickOutcome::Work;
 }
 
-bool ExchangeScheduler::MayRest(const std::optional<QString>& linkText) const
+bool ExchangeScheduler::MayRest(TickOutcome outcome) const
 {
-    return linkText && *linkText == QString::fromUtf8(NoLinkText) && !WorkWaiting() && link_.KnownGone();
+    return outcome == TickOutcome::PollLinkLost && !WorkWaiting() && link_.KnownGone();
 }
 
 bool ExchangeScheduler::WorkWaiting() const

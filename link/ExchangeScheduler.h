@@ -11,11 +11,8 @@
 #include "protocol/Frames.h"
 #include "protocol/InstrumentStatus.h"
 
-#include <QString>
-
 #include <cstdint>
 #include <functional>
-#include <optional>
 
 // The grade transfer as the work tick sees it.
 struct TransferSteps {
@@ -24,7 +21,9 @@ struct TransferSteps {
     std::function<void()> Step;
 };
 
-inline const char* const NoLinkText = "Нет связи с прибором";
+// What a tick was: a work tick, or a poll tick, which tells whether the link
+// counts as lost (five poll ticks have passed without a reply).
+enum class TickOutcome { Work, Poll, PollLinkLost };
 
 class ExchangeScheduler {
 public:
@@ -44,15 +43,13 @@ public:
     static constexpr int TickInterval = 250;       // ms
     static constexpr int SparseTickInterval = 500; // ms
 
-    // One tick. After a poll tick, the text the link label shows: empty, or
-    // NoLinkText once five poll ticks have passed without a reply.
-    std::optional<QString> Tick();
+    TickOutcome Tick();
 
-    // Whether the ticks may rest after one that showed `linkText`: it
-    // reported the link lost, the port is gone and nothing waits to be sent.
-    // Every further tick would only repeat what is shown already: the lost
-    // link, and the failed send of a poll.
-    bool MayRest(const std::optional<QString>& linkText) const;
+    // Whether the ticks may rest after one that reported the link lost: the
+    // port is gone and nothing waits to be sent. Every further tick would
+    // only repeat what is shown already: the lost link, and the failed send
+    // of a poll.
+    bool MayRest(TickOutcome outcome) const;
 
     // A staged command or a transfer: work that needs the ticks again.
     bool WorkWaiting() const;
@@ -84,7 +81,7 @@ public:
     static constexpr int PollsBeforeNoLink = 5;
 
 private:
-    QString PollTick();
+    TickOutcome PollTick();
     void WorkTick();
 
     SerialLink& link_;

@@ -70,6 +70,7 @@ QString SerialLink::Open(const QString& portName)
         return FailConfiguration("Не удалось установить тайм-ауты");
 
     SetupComm(port_, 2000, 2000);
+    lastHandedOk_->store(false);
     PurgeComm(port_, PURGE_RXCLEAR);
     replies_ = std::make_shared<ReplyWindow>();
     readWorker_ = TThread::Start<ReadThread>(
@@ -99,7 +100,7 @@ void SerialLink::DiscardInput()
     PurgeComm(port_, PURGE_RXCLEAR);
 }
 
-std::uint64_t SerialLink::Send(std::span<const std::uint8_t> frame, std::uint32_t expectedReply)
+std::uint64_t SerialLink::Send(std::span<const std::uint8_t> frame, std::uint32_t expectedReply, bool resultWanted)
 {
     const std::uint64_t sequence = ++frameSequence_;
     const std::size_t count = std::min<std::size_t>(frame.size(), TxBufferSize);
@@ -110,12 +111,13 @@ std::uint64_t SerialLink::Send(std::span<const std::uint8_t> frame, std::uint32_
         // Its write could only fail: the failure is shown at once, without a
         // worker.
         writeWorker_.reset();
+        lastHandedOk_->store(false);
         if (receiving_->HandOvers.SendResult)
             receiving_->HandOvers.SendResult(sequence, false);
         return sequence;
     }
     writeWorker_ = TThread::Start<WriteThread>(port_, frame.first(count),
-                                               FrameAnswer{replies_, sequence, expectedReply}, SendResultRoutine());
+                                               FrameAnswer{replies_, sequence, expectedReply}, ResultRoute(resultWanted));
     return sequence;
 }
 
@@ -123,17 +125,17 @@ void SerialLink::SendRaw(const std::array<std::uint8_t, TxBufferSize>& bytes)
 {
     PurgeComm(port_, PURGE_TXCLEAR);
     const auto length = static_cast<std::size_t>(std::clamp(lastFrameLength_, 0, TxBufferSize));
-    writeWorker_ = TThread::Start<WriteThread>(port_, std::span(bytes.data(), length), FrameAnswer{},
-                                               SendResultRoutine());
+    writeWorker_ = TThread::Start<WriteThread>(port_, std::span(bytes.data(), length), FrameAnswer{}, ResultRoute(true));
 }
 
-SendResultHandOver SerialLink::SendResultRoutine() const
+SendResultRoute SerialLink::ResultRoute(bool wanted) const
 {
     // Else the link has gone meanwhile.
-    return [receiving = std::weak_ptr<Receiving>(receiving_)](std::uint64_t sequence, bool ok) {
-        if (const std::shared_ptr<Receiving> to = receiving.lock(); to && to->HandOvers.SendResult)
-            to->HandOvers.SendResult(sequence, ok);
-    };
+    return {[receiving = std::weak_ptr<Receiving>(receiving_)](std::uint64_t sequence, bool ok) {
+                if (const std::shared_ptr<Receiving> to = receiving.lock(); to && to->HandOvers.SendResult)
+                    to->HandOvers.SendResult(sequence, ok);
+            },
+            lastHandedOk_, wanted};
 }
 
 void ForceLineSettings(DCB& dcb)

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -63,8 +64,11 @@ public:
     // with its own copy of `frame` (1 to TxBufferSize bytes), whose answer is
     // `expectedReply` bytes; returns at once with the frame's number. The
     // outcome comes later through SendResult; on a port known to be gone no
-    // worker is started and the failure comes before this returns.
-    std::uint64_t Send(std::span<const std::uint8_t> frame, std::uint32_t expectedReply);
+    // worker is started and the failure comes before this returns. A frame
+    // whose sender does not act on its result (`resultWanted` false) hands a
+    // success over only when the result before was a failure: it would change
+    // nothing shown.
+    std::uint64_t Send(std::span<const std::uint8_t> frame, std::uint32_t expectedReply, bool resultWanted = true);
     // A frame outside the exchange: the first as many bytes of `bytes` as the
     // frame sent last had, after dropping the unsent output only. It asks for
     // no answer: what comes back counts for the frame before.
@@ -78,7 +82,7 @@ public:
 
 private:
     void StartNewOpening();
-    SendResultHandOver SendResultRoutine() const;
+    SendResultRoute ResultRoute(bool wanted) const;
     QString FailConfiguration(const char* message);
 
     HANDLE port_ = nullptr;
@@ -89,6 +93,9 @@ private:
     std::shared_ptr<ReplyWindow> replies_;
     std::uint64_t frameSequence_ = 0;
     int lastFrameLength_ = CommandFrameLength;
+    // Whether the send result handed over last was a success; each opening
+    // starts with none, so its first result shows.
+    std::shared_ptr<std::atomic<bool>> lastHandedOk_ = std::make_shared<std::atomic<bool>>(false);
     // Shared with the routines the workers queue, which run on this thread
     // and find it gone once the link is.
     struct Receiving {

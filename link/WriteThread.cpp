@@ -85,9 +85,9 @@ private:
 } // namespace
 
 WriteThread::WriteThread(HANDLE port, std::span<const std::uint8_t> bytes, FrameAnswer answer,
-                         SendResultHandOver handOver)
+                         SendResultRoute route)
     : port_(port), length_(static_cast<DWORD>(std::min<std::size_t>(bytes.size(), TxBufferSize))),
-      answer_(std::move(answer)), handOver_(std::move(handOver)), turn_(WriteOrder::Instance().NextTurn())
+      answer_(std::move(answer)), route_(std::move(route)), turn_(WriteOrder::Instance().NextTurn())
 {
     std::copy_n(bytes.begin(), length_, bytes_.begin());
 }
@@ -125,6 +125,12 @@ void WriteThread::Execute()
     const bool ok = started && WaitForSingleObject(overlapped.hEvent, INFINITE) == WAIT_OBJECT_0
                     && GetOverlappedResult(port_, &overlapped, &written, 1);
     // Nothing of the worker is needed to show the result: it ends at once.
-    if (handOver_)
-        Queue([handOver = handOver_, ok, sequence = answer_.Sequence] { handOver(sequence, ok); });
+    if (!route_.HandOver)
+        return;
+    if (route_.LastHandedOk) {
+        const bool lastOk = route_.LastHandedOk->exchange(ok);
+        if (ok && lastOk && !route_.Wanted)
+            return;
+    }
+    Queue([handOver = route_.HandOver, ok, sequence = answer_.Sequence] { handOver(sequence, ok); });
 }

@@ -11,6 +11,7 @@
 #include "platform/WinTypes.h"
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,17 @@ struct FrameAnswer {
 // number (0 for a frame without answer) and whether it was written whole.
 using SendResultHandOver = std::function<void(std::uint64_t sequence, bool ok)>;
 
+// Where a send worker's result goes. Each hand-over wakes the user-interface
+// thread: a success after a success changes nothing shown, and is handed
+// over only when the sender acts on it.
+struct SendResultRoute {
+    SendResultHandOver HandOver;
+    // Shared by the send workers of one link: whether the result handed over
+    // last was a success.
+    std::shared_ptr<std::atomic<bool>> LastHandedOk;
+    bool Wanted = true;
+};
+
 class WriteThread : public TThread {
 public:
     // The exchange's 250 ms: the instrument has a frame's whole time to answer.
@@ -36,7 +48,7 @@ public:
     // User-interface thread only. A frame without `answer` (the raw send)
     // starts no reply window: what comes back counts for the frame before.
     WriteThread(HANDLE port, std::span<const std::uint8_t> bytes, FrameAnswer answer = {},
-                SendResultHandOver handOver = {});
+                SendResultRoute route = {});
     // A worker whose body never ran still gives up its turn.
     ~WriteThread() override;
 
@@ -48,7 +60,7 @@ private:
     std::array<std::uint8_t, TxBufferSize> bytes_{};
     DWORD length_;
     FrameAnswer answer_;
-    SendResultHandOver handOver_;
+    SendResultRoute route_;
     std::uint64_t turn_; // place in the order of writes
     bool ran_ = false;
 };

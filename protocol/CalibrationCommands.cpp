@@ -72,12 +72,3 @@ double CommandValue(const QString& text)
 {
     return StrToFloat(Utf8(text));
 }
-
-QChar FilterNumericKey(QChar key, const std::bitset<256>& numericKeys)
-{
-    if (key == QLatin1Char(','))
-        key = QLatin1Char('.');
-    if (key.unicode() < numericKeys.size() && numericKeys.test(key.unicode()))
-        return key;
-    return QChar(0);
-}

@@ -52,9 +52,3 @@ std::optional<QString> RangeRefusal(std::initializer_list<CommandInput> inputs);
 bool IsNumberText(const QString& text);
 // The number a command input holds; throws EConvertError naming the text.
 double CommandValue(const QString& text);
-
-// What a key typed into a numeric input (a calibration input, a coefficient
-// cell of the grade table) becomes: ',' is '.', and a
-// character outside `numericKeys` (anything from 0x80 up, every control
-// character but backspace) is 0, discarded.
-QChar FilterNumericKey(QChar key, const std::bitset<256>& numericKeys);

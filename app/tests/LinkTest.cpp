@@ -303,6 +303,29 @@ TEST_F(Link, EverySendShowsItsResultAndTwoFastSendsLoseNothing)
     EXPECT_EQ(shown.front(), QStringLiteral("Ошибка передачи"));
 }
 
+// A poll whose write succeeds after one that succeeded changes nothing shown:
+// its result does not wake the window. The first of an opening and every
+// failure do.
+TEST_F(Link, OnlySendResultsThatChangeThePanelAreHandedOver)
+{
+    int results = 0;
+    const LinkHandOvers window = form.link().HandOvers();
+    form.link().SetHandOvers({window.Reply, [&, window](std::uint64_t sequence, bool ok) {
+                                  ++results;
+                                  window.SendResult(sequence, ok);
+                              }});
+    Open(peer.Path());
+    for (int poll = 1; poll <= 4; ++poll)
+        ASSERT_EQ(Receive(peer, 34), pollFrame) << "poll " << poll;
+    RunWindowFor(100ms);
+    EXPECT_EQ(results, 1);
+    EXPECT_EQ(StatusText(), QStringLiteral(" "));
+
+    peer.HangUp();
+    ASSERT_TRUE(RunWindowUntil([&] { return StatusText() == QStringLiteral("Ошибка передачи"); }, 3s));
+    EXPECT_GE(results, 2) << "every failure shows";
+}
+
 // Once the device is gone and both messages stand, ticks would only repeat
 // them: they rest, and staged work wakes them.
 TEST_F(Link, TicksRestOnAGoneDeviceUntilWorkIsStaged)

@@ -6,54 +6,6 @@
 
 namespace {
 
-std::bitset<256> NumericKeys()
-{
-    std::bitset<256> keys;
-    for (char ch : std::string_view("0123456789.+-\b"))
-        keys.set(static_cast<unsigned char>(ch));
-    return keys;
-}
-
-struct KeyCase {
-    const char* name;
-    int column;
-    char16_t typed;
-    char16_t result; // 0: discarded
-};
-
-void PrintTo(const KeyCase& row, std::ostream* os) { *os << row.name; }
-
-class GradeKeyFilterTest : public ::testing::TestWithParam<KeyCase> {};
-
-TEST_P(GradeKeyFilterTest, FiltersPerColumn)
-{
-    const KeyCase& row = GetParam();
-    EXPECT_EQ(FilterGradeKey(row.column, QChar(row.typed), NumericKeys()).unicode(), row.result);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, GradeKeyFilterTest,
-    ::testing::Values(KeyCase{"name_takes_letter", 1, u'a', u'a'},
-                      KeyCase{"name_keeps_comma", 1, u',', u','},
-                      KeyCase{"name_takes_cyrillic", 1, u'Ж', u'Ж'},
-                      KeyCase{"name_takes_blank", 1, u' ', u' '},
-                      KeyCase{"name_takes_enter", 1, u'\r', u'\r'},
-                      KeyCase{"number_column_unfiltered", 0, u'x', u'x'},
-                      KeyCase{"digit", 2, u'7', u'7'},
-                      KeyCase{"comma_becomes_point", 3, u',', u'.'},
-                      KeyCase{"point", 4, u'.', u'.'},
-                      KeyCase{"plus", 2, u'+', u'+'},
-                      KeyCase{"minus", 2, u'-', u'-'},
-                      KeyCase{"backspace", 2, u'\b', u'\b'},
-                      KeyCase{"letter_refused", 2, u'a', 0},
-                      KeyCase{"exponent_letter_refused", 3, u'e', 0},
-                      KeyCase{"blank_refused", 3, u' ', 0},
-                      KeyCase{"cyrillic_refused", 4, u'Ж', 0},
-                      KeyCase{"upper_half_of_byte_refused", 4, u'\u00B5', 0},
-                      KeyCase{"enter_refused", 2, u'\r', 0},
-                      KeyCase{"escape_refused", 2, u'\x1b', 0},
-                      KeyCase{"semicolon_refused", 2, u';', 0}));
-
 TEST(GradeTableContent, HeaderAndDefaultRows)
 {
     const GradeRowTexts& header = GradeTableHeader();

@@ -93,7 +93,7 @@ TEST_F(Tick, StagedCommandLeavesOnceOnTheWorkTickAndAwaitsAStatusFrame)
 {
     const Bytes command = Pattern(0x90);
     Stage(command);
-    EXPECT_EQ(exchange.Tick(), std::nullopt);
+    EXPECT_EQ(exchange.Tick(), TickOutcome::Work);
     EXPECT_EQ(line.ReceiveFor(250ms), command);
     EXPECT_FALSE(exchange.CommandStaged());
     const Bytes status = Pattern(0x01, StatusFrameLength);
@@ -101,7 +101,7 @@ TEST_F(Tick, StagedCommandLeavesOnceOnTheWorkTickAndAwaitsAStatusFrame)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !replies.empty(); }, 3000)) << "the answer is a status frame";
     EXPECT_EQ(replies, std::vector<Bytes>{status});
 
-    EXPECT_EQ(exchange.Tick(), QString()) << "a poll tick";
+    EXPECT_EQ(exchange.Tick(), TickOutcome::Poll) << "a poll tick";
     EXPECT_EQ(OnTheWire(), pollFrame);
     exchange.Tick();
     EXPECT_EQ(OnTheWire(), Bytes()) << "the command is not sent again";
@@ -159,11 +159,11 @@ TEST_P(WorkBeforeTheFirstStatus, WaitsWhilePollsGoOn)
         Stage(Pattern(0x40));
     transfer.uploading = kind == "Upload";
     transfer.downloading = kind == "Download";
-    EXPECT_EQ(exchange.Tick(), std::nullopt);
+    EXPECT_EQ(exchange.Tick(), TickOutcome::Work);
     EXPECT_EQ(OnTheWire(), Bytes());
     EXPECT_EQ(transfer.uploadSteps + transfer.downloadSteps, 0);
     EXPECT_EQ(exchange.CommandStaged(), kind == "Command");
-    EXPECT_EQ(exchange.Tick(), QString());
+    EXPECT_EQ(exchange.Tick(), TickOutcome::Poll);
     EXPECT_EQ(OnTheWire(), pollFrame);
 
     status.Report(0);
@@ -233,10 +233,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(Tick, ASparseFiringPassesTheSkippedWorkTickAndPolls)
 {
     exchange.PassSkippedWorkTick();
-    EXPECT_EQ(exchange.Tick(), QString()) << "a poll tick";
+    EXPECT_EQ(exchange.Tick(), TickOutcome::Poll) << "a poll tick";
     EXPECT_EQ(OnTheWire(), pollFrame);
     exchange.PassSkippedWorkTick();
-    EXPECT_EQ(exchange.Tick(), QString()) << "the next firing polls again";
+    EXPECT_EQ(exchange.Tick(), TickOutcome::Poll) << "the next firing polls again";
     EXPECT_EQ(OnTheWire(), pollFrame);
     EXPECT_EQ(exchange.PollsLeft(), 3) << "two polls without a reply";
 }
@@ -251,7 +251,7 @@ TEST_F(Tick, IdleWorkTickChangesOnlyThePhase)
     std::copy(frame.begin(), frame.end(), exchange.CommandFrame().begin());
     ASSERT_TRUE(QTest::qWaitFor([this] { return link.WriteWorker().expired(); }, 10000));
 
-    EXPECT_EQ(exchange.Tick(), std::nullopt);
+    EXPECT_EQ(exchange.Tick(), TickOutcome::Work);
     EXPECT_TRUE(exchange.PollTickNext());
     EXPECT_EQ(exchange.PollsLeft(), pollsLeft);
     EXPECT_FALSE(exchange.CommandStaged());

@@ -102,38 +102,4 @@ TEST(InputTexts, ErrorNamesTheText)
     }
 }
 
-struct KeyCase {
-    const char* Name;
-    char16_t Typed;
-    char16_t Entered; // 0: discarded
-};
-
-void PrintTo(const KeyCase& row, std::ostream* out) { *out << row.Name; }
-
-class CalibrationKeys : public ::testing::TestWithParam<KeyCase> {
-protected:
-    static std::bitset<256> Allowed()
-    {
-        std::bitset<256> keys;
-        for (char key : std::string_view(".+-0123456789\b"))
-            keys.set(static_cast<unsigned char>(key));
-        return keys;
-    }
-};
-
-TEST_P(CalibrationKeys, AreFiltered)
-{
-    EXPECT_EQ(FilterNumericKey(QChar(GetParam().Typed), Allowed()), QChar(GetParam().Entered));
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, CalibrationKeys,
-    ::testing::Values(KeyCase{"Digit", u'7', u'7'}, KeyCase{"Point", u'.', u'.'}, KeyCase{"Comma", u',', u'.'},
-                      KeyCase{"Minus", u'-', u'-'}, KeyCase{"Plus", u'+', u'+'},
-                      KeyCase{"Backspace", u'\b', u'\b'}, KeyCase{"Letter", u'e', 0}, KeyCase{"Space", u' ', 0},
-                      KeyCase{"Cyrillic", u'ж', 0}, KeyCase{"Latin1", u'\u00B2', 0},
-                      KeyCase{"CopyShortcut", u'\x03', 0}, KeyCase{"PasteShortcut", u'\x16', 0},
-                      KeyCase{"CutShortcut", u'\x18', 0}, KeyCase{"Enter", u'\r', 0}),
-    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.Name); });
-
 } // namespace
