@@ -42,18 +42,18 @@ void SetTextColour(QLineEdit* input, const QColor& colour)
 
 } // namespace
 
-void MainWindow::onCalibrationInputChanged(QObject* Sender)
+void MainWindow::onCalibrationInputChanged(QObject* sender)
 {
-    auto* input = qobject_cast<QLineEdit*>(Sender);
+    auto* input = qobject_cast<QLineEdit*>(sender);
     const int tag = input->property("Tag").toInt();
     const bool valid = IsNumberText(input->text());
     SetTextColour(input, valid ? Qt::black : Qt::red);
     inputValid_.at(static_cast<std::size_t>(tag)) = valid;
 }
 
-void MainWindow::onCalibrationInputKeyPress(QObject*, QChar& Key)
+void MainWindow::onCalibrationInputKeyPress(QObject*, QChar& key)
 {
-    Key = FilterNumericKey(Key);
+    key = FilterNumericKey(key);
 }
 
 void MainWindow::onCalibrationDefaultsClicked(QObject*)

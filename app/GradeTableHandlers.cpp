@@ -46,34 +46,34 @@ void MainWindow::onClearGridClicked(QObject*)
 // The text starts 2 pixels right of and below the cell's corner; a face whose
 // lines are taller than the row moves up just enough to keep the whole line,
 // descenders included, inside the cell.
-void MainWindow::onGradeGridDrawCell(QObject*, int ACol, int ARow, const QRect& Rect, GridDrawState State)
+void MainWindow::onGradeGridDrawCell(QObject*, int column, int row, const QRect& rect, GridDrawState state)
 {
-    if (!State.Selected)
+    if (!state.Selected)
         return;
     QPainter* canvas = gradeGrid->canvas();
-    canvas->setClipRect(Rect);
-    canvas->fillRect(Rect, Qt::white);
+    canvas->setClipRect(rect);
+    canvas->fillRect(rect, Qt::white);
     canvas->setPen(Qt::black);
     canvas->setFont(gradeGrid->font());
     const QFontMetrics metrics(canvas->font());
-    const int baseline = qMin(Rect.top() + 2 + metrics.ascent(), Rect.bottom() - metrics.descent());
-    canvas->drawText(Rect.left() + 2, baseline, gradeGrid->cell(ACol, ARow));
+    const int baseline = qMin(rect.top() + 2 + metrics.ascent(), rect.bottom() - metrics.descent());
+    canvas->drawText(rect.left() + 2, baseline, gradeGrid->cell(column, row));
 }
 
-void MainWindow::onGradeGridKeyPress(QObject*, QChar& Key)
+void MainWindow::onGradeGridKeyPress(QObject*, QChar& key)
 {
-    Key = FilterGradeKey(selectedColumn_, Key);
+    key = FilterGradeKey(selectedColumn_, key);
     // Column 0 before the first selection: the current cell is a name then.
     // A key that starts editing replaces the whole text; one typed into the
     // open editor adds to what is not selected.
-    if (selectedColumn_ > GradeNameColumn || Key.isNull())
+    if (selectedColumn_ > GradeNameColumn || key.isNull())
         return;
     if (const auto* editor = qobject_cast<const QLineEdit*>(gradeGrid->indexWidget(gradeGrid->currentIndex()));
-        editor != nullptr && !TypedNameKeyFits(Key, editor->text().size() - editor->selectedText().size() + 1))
-        Key = QChar(0);
+        editor != nullptr && !TypedNameKeyFits(key, editor->text().size() - editor->selectedText().size() + 1))
+        key = QChar(0);
 }
 
-void MainWindow::onGradeGridSelectCell(QObject*, int ACol, int)
+void MainWindow::onGradeGridSelectCell(QObject*, int column, int)
 {
-    selectedColumn_ = ACol;
+    selectedColumn_ = column;
 }

@@ -5,9 +5,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
-void MainWindow::onIndicatorKeyPress(QObject*, QChar& Key)
+void MainWindow::onIndicatorKeyPress(QObject*, QChar& key)
 {
-    Key = QChar(0);
+    key = QChar(0);
 }
 
 namespace {

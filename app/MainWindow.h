@@ -128,15 +128,15 @@ public:
     FileDialogPerUse saveDialog;
 
     // Start-up and shutdown.
-    void onClose(QObject* Sender);
+    void onClose(QObject* sender);
 
     // Port control and exchange.
-    void onPortButtonClicked(QObject* Sender);
+    void onPortButtonClicked(QObject* sender);
     // portNameBox's list: its own items, then the serial devices found under
     // portDiscoveryRoot; run each time the list drops down.
     void refreshPortList();
     std::filesystem::path portDiscoveryRoot = "/";
-    void onExchangeTick(QObject* Sender);
+    void onExchangeTick(QObject* sender);
     // Opens the port again when its device comes back under the same name,
     // while the user keeps it open.
     PortReturnWatch* portReturnWatch = nullptr;
@@ -146,57 +146,57 @@ public:
     void showSendResult(std::uint64_t sequence, bool ok);
 
     // Indication.
-    void onIndicatorKeyPress(QObject* Sender, QChar& Key);
+    void onIndicatorKeyPress(QObject* sender, QChar& key);
     void showStatusFrame(std::span<const std::uint8_t, StatusFrameLength> frame);
     // Without a link the readings stay, dimmed, until the next status frame.
     void showReadingsStale(bool stale);
     bool readingsStale() const { return readingsStale_; }
 
     // Calibration and service commands.
-    void onCalibrationInputChanged(QObject* Sender);
-    void onCalibrationInputKeyPress(QObject* Sender, QChar& Key);
-    void onCopyCalibrationClicked(QObject* Sender);
-    void onWriteCoefAClicked(QObject* Sender);
-    void onWriteAllClicked(QObject* Sender);
-    void onCalibrationDefaultsClicked(QObject* Sender);
-    void onClearInstrumentTableClicked(QObject* Sender);
-    void onCopyZeroClicked(QObject* Sender);
-    void onWriteZeroClicked(QObject* Sender);
-    void onCopyIdentClicked(QObject* Sender);
-    void onWriteIdentClicked(QObject* Sender);
+    void onCalibrationInputChanged(QObject* sender);
+    void onCalibrationInputKeyPress(QObject* sender, QChar& key);
+    void onCopyCalibrationClicked(QObject* sender);
+    void onWriteCoefAClicked(QObject* sender);
+    void onWriteAllClicked(QObject* sender);
+    void onCalibrationDefaultsClicked(QObject* sender);
+    void onClearInstrumentTableClicked(QObject* sender);
+    void onCopyZeroClicked(QObject* sender);
+    void onWriteZeroClicked(QObject* sender);
+    void onCopyIdentClicked(QObject* sender);
+    void onWriteIdentClicked(QObject* sender);
 
     // Grade table.
     void resetGradeTable();
     // Columns 1 to 4 (name, A, B, C) of a data row.
     GradeRecord gradeRow(int row) const;
     void setGradeRow(int row, const GradeRecord& record);
-    void onClearGridClicked(QObject* Sender);
-    void onGradeGridDrawCell(QObject* Sender, int ACol, int ARow, const QRect& Rect, GridDrawState State);
-    void onGradeGridKeyPress(QObject* Sender, QChar& Key);
-    void onGradeGridSelectCell(QObject* Sender, int ACol, int ARow);
+    void onClearGridClicked(QObject* sender);
+    void onGradeGridDrawCell(QObject* sender, int column, int row, const QRect& rect, GridDrawState state);
+    void onGradeGridKeyPress(QObject* sender, QChar& key);
+    void onGradeGridSelectCell(QObject* sender, int column, int row);
 
     // Grade list files.
-    void onSaveFileClicked(QObject* Sender);
-    void onLoadFileClicked(QObject* Sender);
+    void onSaveFileClicked(QObject* sender);
+    void onLoadFileClicked(QObject* sender);
     // Whether the grid holds typed edits neither saved to a file nor
     // uploaded since; a download or a loaded file starts clean as well.
     bool gradeTableUnsaved() const { return gradeTableUnsaved_; }
 
     // Grade table transfer.
-    void onReadFromInstrumentClicked(QObject* Sender);
-    void onWriteToInstrumentClicked(QObject* Sender);
+    void onReadFromInstrumentClicked(QObject* sender);
+    void onWriteToInstrumentClicked(QObject* sender);
     void handleGradeReply(const ReceivedReply& reply);
-    void onStopTransferClicked(QObject* Sender);
+    void onStopTransferClicked(QObject* sender);
     // The stop button while a transfer runs, and the hint while it waits for
     // the port to open; run whenever a transfer or the port changes.
     void showTransferState();
 
     // Service panels.
-    void onDtrClicked(QObject* Sender);
-    void onRtsClicked(QObject* Sender);
-    void onRawSendClicked(QObject* Sender);
-    void onRawClearClicked(QObject* Sender);
-    void onFileOutputClicked(QObject* Sender);
+    void onDtrClicked(QObject* sender);
+    void onRtsClicked(QObject* sender);
+    void onRawSendClicked(QObject* sender);
+    void onRawClearClicked(QObject* sender);
+    void onFileOutputClicked(QObject* sender);
 
     // Service mode: a second window that shows the hidden service controls
     // themselves (these very objects, moved there). Null unless opened.
