@@ -1,6 +1,6 @@
 #pragma once
 // Win32-style serial communications and events over POSIX terminals: the
-// calls and records the port control and the serial workers speak, with the
+// calls and records the serial link and its workers speak, with the
 // behaviour they rely on. Declarations are our own; only what this program
 // uses exists.
 //

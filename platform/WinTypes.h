@@ -1,5 +1,5 @@
 #pragma once
-// The few Win32 value types that the serial layer and the shared state speak in.
+// The few Win32 value types that the serial layer and the link speak in.
 #include <cstdint>
 
 using BOOL = int;

@@ -1,7 +1,7 @@
 #pragma once
 // What the indication page shows for one status frame: the text of every
 // indicator, in the order the window writes them, and the two values kept
-// for other features. Pure: no window, no shared state.
+// for other features. Pure: no window, no port.
 #include "protocol/Frames.h"
 
 #include <QString>

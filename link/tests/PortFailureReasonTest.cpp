@@ -1,4 +1,4 @@
-// Why a port would not open: the port control opens the real device, and the
+// Why a port would not open: the link opens the real device, and the
 // reason is told from the error it left and from the device itself.
 #include "link/SerialLink.h"
 #include "link/PortFailureReason.h"

@@ -51,14 +51,14 @@ private:
     HANDLE handle_;
 };
 
-// Exclusive, overlapped, as the port control opens it.
+// Exclusive, overlapped, as the serial link opens it.
 inline HANDLE OpenPort(const std::string& name)
 {
     return CreateFileA(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                        FILE_FLAG_OVERLAPPED, nullptr);
 }
 
-// The whole configuration step of the port control; false at the first call
+// The whole configuration step of the serial link; false at the first call
 // that fails.
 inline bool ConfigureAsTheProgramDoes(HANDLE port)
 {

@@ -159,7 +159,7 @@ TEST_F(LineSettings, WhatIsWrittenIsReadBack)
     const DCB read = Read();
     EXPECT_EQ(std::memcmp(&read, &written, sizeof(DCB)), 0);
 
-    // The port control's own block switches the handshake off again.
+    // The serial link's own block switches the handshake off again.
     DCB program = read;
     ForceLineSettings(program);
     ASSERT_TRUE(SetCommState(port_.Get(), &program)) << GetLastError();
