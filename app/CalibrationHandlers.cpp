@@ -5,32 +5,31 @@
 
 #include "app/WarningBox.h"
 #include "protocol/CalibrationCommands.h"
+#include "protocol/Frames.h"
 #include "state/SharedState.h"
 
 #include <QLineEdit>
 #include <QPalette>
 
+#include <initializer_list>
+#include <vector>
+
 namespace {
 
-void Stage(const CommandToStage& command)
-{
-    StageCommand(command.Code, command.Slots);
-}
-
-CommandInput Input(const char* field, ValueKind kind, const QLineEdit* edit)
-{
-    return {QString::fromUtf8(field), kind, edit->text(), CommandValue(edit->text())};
-}
-
-// A value the encoder would clamp is refused before anything is staged: the
+// The texts of a command's inputs, in the order of its parameters. A value
+// the encoder would clamp is refused before anything is staged: the
 // instrument would work with another value than the one typed.
-bool Fits(std::initializer_list<CommandInput> inputs)
+void Write(Command command, std::initializer_list<const QLineEdit*> inputs)
 {
-    if (const std::optional<QString> refusal = RangeRefusal(inputs)) {
-        ShowWarning(*refusal);
-        return false;
+    std::vector<QString> texts;
+    for (const QLineEdit* input : inputs)
+        texts.push_back(input->text());
+    const TypedCommand typed = CommandFromTexts(command, texts);
+    if (typed.Refusal) {
+        ShowWarning(*typed.Refusal);
+        return;
     }
-    return true;
+    StageCommand(typed.ToStage.Code, typed.ToStage.Slots);
 }
 
 void SetTextColour(QLineEdit* input, const QColor& colour)
@@ -84,15 +83,7 @@ void TForm1::btInpAllClick(QObject*)
             return;
         }
     }
-    const CommandInput a = Input("A", ValueKind::Coefficient, edCoeffAIn);
-    const CommandInput b = Input("B", ValueKind::Coefficient, edCoeffBIn);
-    const CommandInput c = Input("C", ValueKind::Coefficient, edCoeffCIn);
-    const CommandInput kt = Input("Kt", ValueKind::Coefficient, edKtIn);
-    const CommandInput wmax = Input("Wmax", ValueKind::Thousandths, edWmaxIn);
-    const CommandInput ub = Input("Ub", ValueKind::Thousandths, edVbIn);
-    if (!Fits({a, b, c, kt, wmax, ub}))
-        return;
-    Stage(SetAllCommand({a.Value, b.Value, c.Value, kt.Value, wmax.Value, ub.Value}));
+    Write(Command::SetAll, {edCoeffAIn, edCoeffBIn, edCoeffCIn, edKtIn, edWmaxIn, edVbIn});
 }
 
 void TForm1::btInpAClick(QObject*)
@@ -101,9 +92,7 @@ void TForm1::btInpAClick(QObject*)
         ShowWarning(QStringLiteral("Ошибка ввода значения А!"));
         return;
     }
-    const CommandInput a = Input("A", ValueKind::Coefficient, edCoeffAIn);
-    if (Fits({a}))
-        Stage(SetACommand(a.Value));
+    Write(Command::SetA, {edCoeffAIn});
 }
 
 void TForm1::btCopyZClick(QObject*)
@@ -117,11 +106,7 @@ void TForm1::btCopyZClick(QObject*)
 // the handler with its error, before anything is staged.
 void TForm1::btZInpClick(QObject*)
 {
-    const CommandInput dt = Input("Dt", ValueKind::Correction, edDtIn);
-    const CommandInput u1Zero = Input("U1_Z", ValueKind::Raw, edU1_ZIn);
-    const CommandInput u2Zero = Input("U2_Z", ValueKind::Raw, edU2_ZIn);
-    if (Fits({dt, u1Zero, u2Zero}))
-        Stage(SetZeroCommand(dt.Value, u1Zero.Value, u2Zero.Value));
+    Write(Command::SetZero, {edDtIn, edU1_ZIn, edU2_ZIn});
 }
 
 void TForm1::Button4Click(QObject*)
@@ -134,12 +119,7 @@ void TForm1::Button4Click(QObject*)
 
 void TForm1::Button5Click(QObject*)
 {
-    const CommandInput serialNumber = Input("Сер. №", ValueKind::Raw, edS);
-    const CommandInput month = Input("Месяц", ValueKind::Month, edM);
-    const CommandInput year = Input("Год", ValueKind::Raw, edY);
-    const CommandInput accessCode = Input("Код доступа", ValueKind::AccessCode, edC);
-    if (Fits({serialNumber, month, year, accessCode}))
-        Stage(SetIdentCommand(serialNumber.Value, month.Value, year.Value, accessCode.Value));
+    Write(Command::SetIdent, {edS, edM, edY, edC});
 }
 
 // In the service window the button is within reach, and it erases the
@@ -149,5 +129,5 @@ void TForm1::btTabClearClick(QObject*)
     if (ServiceWindow
         && !AskWarning(QStringLiteral("Очистить таблицу сортов во влагомере? Все сорта в приборе будут стёрты.")))
         return;
-    Stage(ClearTableCommand());
+    Write(Command::ClearTable, {});
 }

@@ -1,10 +1,12 @@
 // The indication page: read-only indicators and the status frame shown on them.
 #include "state/SharedState.h"
 #include "app/Unit1.h"
-#include "protocol/StatusDisplay.h"
+#include "protocol/StatusReadings.h"
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <utility>
 
 void TForm1::edCoefAKeyPress(QObject*, QChar& Key)
 {
@@ -51,27 +53,20 @@ void TForm1::ShowReadingsStale(bool stale)
 
 void TForm1::DecodeStatusFrame()
 {
-    const StatusTexts shown = FormatStatusFrame(SharedState.RxBuffer.data());
-    Show(edCoefA, shown.CoefA);
-    Show(edCoefB, shown.CoefB);
-    Show(edCoefC, shown.CoefC);
-    Show(edKt, shown.Kt);
-    Show(edWmax, shown.Wmax);
-    Show(edVb, shown.Ub);
-    Show(edPNumb, shown.GradeNumber);
-    Show(edPq, shown.GradeCount);
-    Show(edDt, shown.Dt);
-    Show(edU1_Z, shown.U1_Z);
-    Show(edU2_Z, shown.U2_Z);
-    Show(edN1, shown.N1);
-    Show(edU1, shown.U1);
-    Show(edN2, shown.N2);
-    Show(edU2, shown.U2);
-    Show(edN3, shown.N3);
-    Show(edTemper, shown.Temper);
-    lbWl->setText(shown.Wl);
-    SharedState.DeviceAccessCode = shown.AccessCode;
-    Show(edK, shown.K);
+    const StatusBytes frame(SharedState.RxBuffer.data(), StatusFrameLength);
+    const std::pair<Reading, QLineEdit*> indicators[] = {
+        {Reading::A, edCoefA},           {Reading::B, edCoefB},           {Reading::C, edCoefC},
+        {Reading::Kt, edKt},             {Reading::Wmax, edWmax},         {Reading::Ub, edVb},
+        {Reading::GradeNumber, edPNumb}, {Reading::GradeCount, edPq},     {Reading::Dt, edDt},
+        {Reading::U1Zero, edU1_Z},       {Reading::U2Zero, edU2_Z},       {Reading::N1, edN1},
+        {Reading::U1, edU1},             {Reading::N2, edN2},             {Reading::U2, edU2},
+        {Reading::N3, edN3},             {Reading::Temperature, edTemper}, {Reading::AccessCode, edK},
+    };
+    for (const auto& [reading, indicator] : indicators)
+        Show(indicator, QString::fromStdString(ReadingText(frame, reading)));
+    lbWl->setText(QStringLiteral("W = ") + QString::fromStdString(ReadingText(frame, Reading::W))
+                  + QStringLiteral("% об."));
+    SharedState.DeviceAccessCode = RawReading(frame, Reading::AccessCode);
     SharedState.StatusFrameDecoded = 1;
     SharedState.RxBuffer.fill(0);
     ShowReadingsStale(false);

@@ -87,11 +87,11 @@ void InstrumentSession::TakeReply()
             OnGradeReply(std::span<const std::uint8_t, GradeReplyLength>(SharedState.RxBuffer.data(), GradeReplyLength));
         return;
     }
-    const StatusFields fields = ReadStatusFields(SharedState.RxBuffer.data());
-    SharedState.DeviceAccessCode = fields.K;
+    const StatusBytes frame(SharedState.RxBuffer.data(), StatusFrameLength);
+    SharedState.DeviceAccessCode = RawReading(frame, Reading::AccessCode);
     SharedState.StatusFrameDecoded = 1;
     if (OnStatus)
-        OnStatus(fields);
+        OnStatus(frame);
 }
 
 void InstrumentSession::ShowSendResult()

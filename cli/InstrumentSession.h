@@ -6,6 +6,7 @@
 // QCoreApplication.
 #include "protocol/ExchangeScheduler.h"
 #include "protocol/Frames.h"
+#include "protocol/StatusReadings.h"
 
 #include <chrono>
 #include <cstdint>
@@ -27,7 +28,7 @@ public:
 
     // Run on this thread: every status frame (after the shared state has
     // taken its access code), every grade reply, every frame written.
-    std::function<void(const StatusFields&)> OnStatus;
+    std::function<void(StatusBytes)> OnStatus;
     std::function<void(std::span<const std::uint8_t, GradeReplyLength>)> OnGradeReply;
     std::function<void()> OnFrameWritten;
 

@@ -9,7 +9,7 @@
 #include "link/ReadThread.h"
 #include "platform/WinSerial.h"
 #include "protocol/ExchangeScheduler.h"
-#include "protocol/StatusDisplay.h"
+#include "protocol/StatusReadings.h"
 #include "sim/InstrumentFrames.h"
 #include "sim/testing/SimulatorProcess.h"
 
@@ -41,6 +41,12 @@ using namespace linktesting;
 
 const QString NoLink = QString::fromUtf8(NoLinkText);
 
+// What the window shows of a reading of a status frame sent as this reply.
+QString Shown(const std::vector<std::uint8_t>& reply, Reading reading)
+{
+    return QString::fromStdString(ReadingText(StatusBytes(reply.data(), StatusFrameLength), reading));
+}
+
 TEST_F(Link, FirstFrameIsThePollHalfASecondAfterOpeningAndItsReplyIsShown)
 {
     const auto opened = Clock::now();
@@ -61,10 +67,10 @@ TEST_F(Link, FirstFrameIsThePollHalfASecondAfterOpeningAndItsReplyIsShown)
     state.W = 1234;
     const Bytes reply = StatusFrameOf(state);
     peer.Write(reply);
-    const StatusTexts expected = FormatStatusFrame(reply.data());
-    ASSERT_TRUE(RunWindowUntil([&] { return form.edTemper->text() == expected.Temper; }));
-    EXPECT_EQ(form.lbWl->text(), expected.Wl);
-    EXPECT_EQ(form.edCoefB->text(), expected.CoefB);
+    const QString expected = Shown(reply, Reading::Temperature);
+    ASSERT_TRUE(RunWindowUntil([&] { return form.edTemper->text() == expected; }));
+    EXPECT_EQ(form.lbWl->text(), QStringLiteral("W = 1.23% об."));
+    EXPECT_EQ(form.edCoefB->text(), Shown(reply, Reading::B));
     EXPECT_EQ(StatusText(), QStringLiteral(" ")) << "the poll was written";
     EXPECT_EQ(replies, 1);
 }
@@ -148,7 +154,7 @@ TEST_F(Link, MoreBytesThanAStatusFrameAreNoReply)
     ASSERT_EQ(Receive(peer, 34), pollFrame);
     RunWindowFor(100ms);
     EXPECT_EQ(replies, 0);
-    EXPECT_NE(form.edTemper->text(), FormatStatusFrame(reply.data()).Temper);
+    EXPECT_NE(form.edTemper->text(), Shown(reply, Reading::Temperature));
 }
 
 // 0x03, 0x0A, 0x0D, 0x11 and 0x13 mean something to a terminal; on this line
@@ -178,7 +184,7 @@ TEST_F(Link, ControlCharactersCrossIntactBothWays)
     peer.Write(reply);
     ASSERT_TRUE(RunWindowUntil([&] { return replies == 2; }));
     EXPECT_TRUE(std::equal(reply.begin(), reply.end(), lastReply.begin()));
-    EXPECT_EQ(form.edCoefA->text(), FormatStatusFrame(reply.data()).CoefA);
+    EXPECT_EQ(form.edCoefA->text(), Shown(reply, Reading::A));
 }
 
 TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)
