@@ -18,6 +18,12 @@ using CommandSlots = std::array<double, CommandSlotCount>;
 
 enum class Command { SetAll, SetA, SetZero, SetIdent, ClearTable };
 
+constexpr std::uint8_t CmdSetIdent = 0x84;
+constexpr std::uint8_t CmdClearTable = 0x85;
+constexpr std::uint8_t CmdSetAll = 0x88;
+constexpr std::uint8_t CmdSetA = 0x89;
+constexpr std::uint8_t CmdSetZero = 0x8A;
+
 struct CommandParameter {
     std::size_t Slot;
     ValueKind Kind; // its scaling and range

@@ -1,10 +1,11 @@
 #pragma once
 // The kinds of value the instrument reports and takes: how each is scaled into
 // the number a field or a triple carries, and the range a seven-bit triple
-// carries once scaled (0 to 30000), narrowed further for two of them. Every write checks its values against this one
-// table before anything is staged: the encoder would clamp a value outside
-// it, and the instrument would then work with another value than the user
-// typed. Free of any library, so the simulator shares it.
+// carries once scaled (0 to 30000), narrowed further for two of them. Every
+// write checks its values against this one table before anything is staged:
+// the encoder would clamp a value outside it, and the instrument would then
+// work with another value than the user typed. Free of any library, so the
+// simulator shares it.
 #include <string>
 
 enum class ValueKind {
