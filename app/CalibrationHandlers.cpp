@@ -10,27 +10,25 @@
 #include <QLineEdit>
 #include <QPalette>
 
+#include <initializer_list>
+#include <vector>
+
 namespace {
 
-void Stage(ExchangeScheduler& exchange, const CommandToStage& command)
-{
-    exchange.Stage(command.Code, command.Slots);
-}
-
-CommandInput Input(const char* field, ValueKind kind, const QLineEdit* edit)
-{
-    return {QString::fromUtf8(field), kind, edit->text(), CommandValue(edit->text())};
-}
-
-// A value the encoder would clamp is refused before anything is staged: the
+// The texts of a command's inputs, in the order of its parameters. A value
+// the encoder would clamp is refused before anything is staged: the
 // instrument would work with another value than the one typed.
-bool Fits(std::initializer_list<CommandInput> inputs)
+void Write(ExchangeScheduler& exchange, Command command, std::initializer_list<const QLineEdit*> inputs)
 {
-    if (const std::optional<QString> refusal = RangeRefusal(inputs)) {
-        ShowWarning(*refusal);
-        return false;
+    std::vector<QString> texts;
+    for (const QLineEdit* input : inputs)
+        texts.push_back(input->text());
+    const TypedCommand typed = CommandFromTexts(command, texts);
+    if (typed.Refusal) {
+        ShowWarning(*typed.Refusal);
+        return;
     }
-    return true;
+    exchange.Stage(typed.ToStage.Code, typed.ToStage.Slots);
 }
 
 void SetTextColour(QLineEdit* input, const QColor& colour)
@@ -84,15 +82,7 @@ void MainWindow::onWriteAllClicked(QObject*)
             return;
         }
     }
-    const CommandInput a = Input("A", ValueKind::Coefficient, coefAInput);
-    const CommandInput b = Input("B", ValueKind::Coefficient, coefBInput);
-    const CommandInput c = Input("C", ValueKind::Coefficient, coefCInput);
-    const CommandInput kt = Input("Kt", ValueKind::Coefficient, ktInput);
-    const CommandInput wmax = Input("Wmax", ValueKind::Thousandths, wmaxInput);
-    const CommandInput ub = Input("Ub", ValueKind::Thousandths, ubInput);
-    if (!Fits({a, b, c, kt, wmax, ub}))
-        return;
-    Stage(exchange_, SetAllCommand({a.Value, b.Value, c.Value, kt.Value, wmax.Value, ub.Value}));
+    Write(exchange_, Command::SetAll, {coefAInput, coefBInput, coefCInput, ktInput, wmaxInput, ubInput});
 }
 
 void MainWindow::onWriteCoefAClicked(QObject*)
@@ -101,9 +91,7 @@ void MainWindow::onWriteCoefAClicked(QObject*)
         ShowWarning(QStringLiteral("Ошибка ввода значения А!"));
         return;
     }
-    const CommandInput a = Input("A", ValueKind::Coefficient, coefAInput);
-    if (Fits({a}))
-        Stage(exchange_, SetACommand(a.Value));
+    Write(exchange_, Command::SetA, {coefAInput});
 }
 
 void MainWindow::onCopyZeroClicked(QObject*)
@@ -117,11 +105,7 @@ void MainWindow::onCopyZeroClicked(QObject*)
 // the handler with its error, before anything is staged.
 void MainWindow::onWriteZeroClicked(QObject*)
 {
-    const CommandInput dt = Input("Dt", ValueKind::Correction, dtInput);
-    const CommandInput u1Zero = Input("U1_Z", ValueKind::Raw, u1ZeroInput);
-    const CommandInput u2Zero = Input("U2_Z", ValueKind::Raw, u2ZeroInput);
-    if (Fits({dt, u1Zero, u2Zero}))
-        Stage(exchange_, SetZeroCommand(dt.Value, u1Zero.Value, u2Zero.Value));
+    Write(exchange_, Command::SetZero, {dtInput, u1ZeroInput, u2ZeroInput});
 }
 
 void MainWindow::onCopyIdentClicked(QObject*)
@@ -134,12 +118,7 @@ void MainWindow::onCopyIdentClicked(QObject*)
 
 void MainWindow::onWriteIdentClicked(QObject*)
 {
-    const CommandInput serialNumber = Input("Сер. №", ValueKind::Raw, serialNumberInput);
-    const CommandInput month = Input("Месяц", ValueKind::Month, monthInput);
-    const CommandInput year = Input("Год", ValueKind::Raw, yearInput);
-    const CommandInput accessCode = Input("Код доступа", ValueKind::AccessCode, newAccessCodeInput);
-    if (Fits({serialNumber, month, year, accessCode}))
-        Stage(exchange_, SetIdentCommand(serialNumber.Value, month.Value, year.Value, accessCode.Value));
+    Write(exchange_, Command::SetIdent, {serialNumberInput, monthInput, yearInput, newAccessCodeInput});
 }
 
 // In the service window the button is within reach, and it erases the
@@ -149,5 +128,5 @@ void MainWindow::onClearInstrumentTableClicked(QObject*)
     if (serviceWindow
         && !AskWarning(QStringLiteral("Очистить таблицу сортов во влагомере? Все сорта в приборе будут стёрты.")))
         return;
-    Stage(exchange_, ClearTableCommand());
+    Write(exchange_, Command::ClearTable, {});
 }

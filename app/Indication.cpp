@@ -1,9 +1,11 @@
 // The indication page: read-only indicators and the status frame shown on them.
 #include "app/MainWindow.h"
-#include "protocol/StatusDisplay.h"
+#include "protocol/StatusReadings.h"
 
 #include <QLabel>
 #include <QLineEdit>
+
+#include <utility>
 
 void MainWindow::onIndicatorKeyPress(QObject*, QChar& key)
 {
@@ -48,28 +50,32 @@ void MainWindow::showReadingsStale(bool stale)
     SetTextColour(waterReading, QPalette::WindowText, colour);
 }
 
-void MainWindow::showStatusFrame(std::span<const std::uint8_t, StatusFrameLength> frame)
+void MainWindow::showStatusFrame(StatusBytes frame)
 {
-    const StatusTexts shown = FormatStatusFrame(frame.data());
-    Show(coefAIndicator, shown.CoefA);
-    Show(coefBIndicator, shown.CoefB);
-    Show(coefCIndicator, shown.CoefC);
-    Show(ktIndicator, shown.Kt);
-    Show(wmaxIndicator, shown.Wmax);
-    Show(ubIndicator, shown.Ub);
-    Show(gradeNumberIndicator, shown.GradeNumber);
-    Show(gradeCountIndicator, shown.GradeCount);
-    Show(dtIndicator, shown.Dt);
-    Show(u1ZeroIndicator, shown.U1_Z);
-    Show(u2ZeroIndicator, shown.U2_Z);
-    Show(n1Indicator, shown.N1);
-    Show(u1Indicator, shown.U1);
-    Show(n2Indicator, shown.N2);
-    Show(u2Indicator, shown.U2);
-    Show(n3Indicator, shown.N3);
-    Show(temperatureIndicator, shown.Temper);
-    waterReading->setText(shown.Wl);
-    instrument_.Report(shown.AccessCode);
-    Show(kIndicator, shown.K);
+    const std::pair<Reading, QLineEdit*> indicators[] = {
+        {Reading::A, coefAIndicator},
+        {Reading::B, coefBIndicator},
+        {Reading::C, coefCIndicator},
+        {Reading::Kt, ktIndicator},
+        {Reading::Wmax, wmaxIndicator},
+        {Reading::Ub, ubIndicator},
+        {Reading::GradeNumber, gradeNumberIndicator},
+        {Reading::GradeCount, gradeCountIndicator},
+        {Reading::Dt, dtIndicator},
+        {Reading::U1Zero, u1ZeroIndicator},
+        {Reading::U2Zero, u2ZeroIndicator},
+        {Reading::N1, n1Indicator},
+        {Reading::U1, u1Indicator},
+        {Reading::N2, n2Indicator},
+        {Reading::U2, u2Indicator},
+        {Reading::N3, n3Indicator},
+        {Reading::Temperature, temperatureIndicator},
+        {Reading::AccessCode, kIndicator},
+    };
+    for (const auto& [reading, indicator] : indicators)
+        Show(indicator, QString::fromStdString(ReadingText(frame, reading)));
+    waterReading->setText(QStringLiteral("W = ") + QString::fromStdString(ReadingText(frame, Reading::W))
+                          + QStringLiteral("% об."));
+    instrument_.Report(RawReading(frame, Reading::AccessCode));
     showReadingsStale(false);
 }

@@ -14,6 +14,7 @@
 
 #include "platform/WinTypes.h"
 #include "protocol/InstrumentStatus.h"
+#include "protocol/StatusReadings.h"
 
 #include <QWidget>
 
@@ -147,7 +148,7 @@ public:
 
     // Indication.
     void onIndicatorKeyPress(QObject* sender, QChar& key);
-    void showStatusFrame(std::span<const std::uint8_t, StatusFrameLength> frame);
+    void showStatusFrame(StatusBytes frame);
     // Without a link the readings stay, dimmed, until the next status frame.
     void showReadingsStale(bool stale);
     bool readingsStale() const { return readingsStale_; }

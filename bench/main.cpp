@@ -13,7 +13,7 @@
 #include "bench/ProcessCounters.h"
 #include "bench/Report.h"
 #include "bench/StartupTime.h"
-#include "protocol/StatusDisplay.h"
+#include "protocol/StatusReadings.h"
 
 #include <QByteArray>
 #include <QComboBox>
@@ -65,7 +65,7 @@ std::vector<QString> ReplyTemperatureTexts()
 {
     std::vector<QString> texts;
     for (std::size_t n = 0; n < InstrumentPeer::ReplyCycle; ++n)
-        texts.push_back(FormatStatusFrame(InstrumentPeer::ReplyFrame(n).data()).Temper);
+        texts.push_back(QString::fromStdString(ReadingText(InstrumentPeer::ReplyFrame(n), Reading::Temperature)));
     return texts;
 }
 

@@ -97,10 +97,10 @@ void InstrumentSession::TakeReply(const ReceivedReply& reply)
     }
     std::array<std::uint8_t, StatusFrameLength> frame{};
     std::copy_n(reply.Bytes.begin(), std::min<std::size_t>(reply.Bytes.size(), frame.size()), frame.begin());
-    const StatusFields fields = ReadStatusFields(frame.data());
-    instrument_.Report(fields.K);
+    const StatusBytes status(frame);
+    instrument_.Report(RawReading(status, Reading::AccessCode));
     if (OnStatus)
-        OnStatus(fields);
+        OnStatus(frame);
 }
 
 void InstrumentSession::ShowSendResult(bool ok)

@@ -9,6 +9,7 @@
 #include "link/SerialLink.h"
 #include "protocol/Frames.h"
 #include "protocol/InstrumentStatus.h"
+#include "protocol/StatusReadings.h"
 
 #include <chrono>
 #include <cstdint>
@@ -36,7 +37,7 @@ public:
     // Run on this thread: every status frame (after Instrument has taken its
     // access code), every grade reply with the number of its request, every
     // frame written.
-    std::function<void(const StatusFields&)> OnStatus;
+    std::function<void(StatusBytes)> OnStatus;
     std::function<void(std::span<const std::uint8_t, GradeReplyLength>, std::uint64_t sequence)> OnGradeReply;
     std::function<void()> OnFrameWritten;
 

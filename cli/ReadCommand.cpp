@@ -24,8 +24,8 @@ int ReadGradeTable(const CliCommand& command)
 
     ProgressBar progress;
     int stored = 0; // as the latest status frame tells; 0 until one has come
-    session.OnStatus = [&](const StatusFields& fields) {
-        stored = std::min(int(fields.GradeCount) + 1, TransferRowCount);
+    session.OnStatus = [&](StatusBytes frame) {
+        stored = std::min(static_cast<int>(ReadingValue(frame, Reading::GradeCount)), TransferRowCount);
     };
     session.OnGradeReply = [&](std::span<const std::uint8_t, GradeReplyLength> reply, std::uint64_t sequence) {
         transfer.HandleGradeReply(reply, sequence);

@@ -1,39 +1,32 @@
 #include "cli/ReadingText.h"
 
-#include "platform/NumberText.h"
-
-namespace {
-
-// Coefficients, Wmax, Ub and W come in thousandths: all of them are shown.
-std::string Thousandths(double value)
+std::string ReadingLine(const std::string& isoTime, StatusBytes frame)
 {
-    return FormatFloat("#0.000", value);
-}
-
-// The window's precision.
-std::string Degrees(double value)
-{
-    return FormatFloat("#0.0", value);
-}
-
-} // namespace
-
-std::string ReadingLine(const std::string& isoTime, const StatusValues& v)
-{
-    return isoTime + "  W " + Thousandths(v.W) + " %  t " + Degrees(v.Temperature) + " °C  grade "
-           + std::to_string(v.GradeNumber) + "  A " + Thousandths(v.A) + "  B " + Thousandths(v.B) + "  C "
-           + Thousandths(v.C) + "  Kt " + Thousandths(v.Kt) + "  Wmax " + Thousandths(v.Wmax) + "  Ub "
-           + Thousandths(v.Ub);
+    std::string line = isoTime;
+    for (const ReadingRow& row : StatusReadings) {
+        if (row.Column.Label.empty())
+            continue;
+        line.append("  ").append(row.Column.Label).append(" ").append(ColumnText(frame, row.Id));
+        if (!row.Column.Unit.empty())
+            line.append(" ").append(row.Column.Unit);
+    }
+    return line;
 }
 
 std::string ReadingCsvHeader()
 {
-    return "time,W,temperature,grade,A,B,C,Kt,Wmax,Ub";
+    std::string header = "time";
+    for (const ReadingRow& row : StatusReadings)
+        if (!row.Column.Label.empty())
+            header.append(",").append(row.Column.CsvName);
+    return header;
 }
 
-std::string ReadingCsvRow(const std::string& isoTime, const StatusValues& v)
+std::string ReadingCsvRow(const std::string& isoTime, StatusBytes frame)
 {
-    return isoTime + ',' + Thousandths(v.W) + ',' + Degrees(v.Temperature) + ',' + std::to_string(v.GradeNumber) + ','
-           + Thousandths(v.A) + ',' + Thousandths(v.B) + ',' + Thousandths(v.C) + ',' + Thousandths(v.Kt) + ','
-           + Thousandths(v.Wmax) + ',' + Thousandths(v.Ub);
+    std::string csvRow = isoTime;
+    for (const ReadingRow& row : StatusReadings)
+        if (!row.Column.Label.empty())
+            csvRow.append(",").append(ColumnText(frame, row.Id));
+    return csvRow;
 }

@@ -67,12 +67,11 @@ int WatchReadings(const CliCommand& command)
         return Failure("cannot write " + command.CsvFile);
 
     bool answered = false;
-    session.OnStatus = [&](const StatusFields& fields) {
+    session.OnStatus = [&](StatusBytes frame) {
         answered = true;
-        const StatusValues values = StatusValuesOf(fields);
         const std::string time = LocalTimeNow();
-        out((csvOnly ? ReadingCsvRow(time, values) : ReadingLine(time, values)) + '\n');
-        if (csv != nullptr && !(*csv << ReadingCsvRow(time, values) << '\n' << std::flush))
+        out((csvOnly ? ReadingCsvRow(time, frame) : ReadingLine(time, frame)) + '\n');
+        if (csv != nullptr && !(*csv << ReadingCsvRow(time, frame) << '\n' << std::flush))
             throw std::runtime_error("cannot write " + command.CsvFile);
     };
     std::optional<std::chrono::milliseconds> limit;

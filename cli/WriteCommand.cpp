@@ -73,7 +73,7 @@ int WriteGradeTable(const CliCommand& command)
     bool started = false;
     // The instrument tells its access code in its status frame: the upload
     // starts, or is refused, at the first one.
-    session.OnStatus = [&](const StatusFields&) {
+    session.OnStatus = [&](StatusBytes) {
         if (started)
             return;
         started = true;

@@ -2,11 +2,9 @@
 
 #include "platform/NumberText.h"
 
-namespace {
+#include <vector>
 
-constexpr double NoCoefficient = 10000; // a coefficient of 0.000
-constexpr double NoCorrection = 500;    // a correction of 0.0
-constexpr double Trailer = 6;
+namespace {
 
 std::string Utf8(const QString& text)
 {
@@ -15,51 +13,29 @@ std::string Utf8(const QString& text)
 
 } // namespace
 
-CommandToStage SetAllCommand(const CalibrationSet& values)
-{
-    return {CmdSetAll,
-            {ScaleCoefficient(values.A), ScaleCoefficient(values.B), ScaleCoefficient(values.C),
-             ScaleCoefficient(values.Kt), ScaleThousandths(values.Wmax), ScaleThousandths(values.Ub), 0,
-             NoCorrection, 0, 0, Trailer}};
-}
-
-CommandToStage SetACommand(double a)
-{
-    return {CmdSetA, {ScaleCoefficient(a), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
-}
-
-CommandToStage SetZeroCommand(double dt, double u1Zero, double u2Zero)
-{
-    return {CmdSetZero,
-            {NoCoefficient, NoCoefficient, NoCoefficient, NoCoefficient, 0, 0, 0, ScaleCorrection(dt),
-             ScaleRaw(u1Zero), ScaleRaw(u2Zero), Trailer}};
-}
-
-CommandToStage SetIdentCommand(double serialNumber, double month, double year, double accessCode)
-{
-    return {CmdSetIdent,
-            {ScaleRaw(serialNumber), ScaleRaw(month), ScaleRaw(year), ScaleRaw(accessCode), 0, 0, 0, 0, 0, 0, 0}};
-}
-
-CommandToStage ClearTableCommand()
-{
-    return {CmdClearTable, {NoCoefficient, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}};
-}
-
 QString RangeWords(ValueKind kind)
 {
     return QStringLiteral("от %1 до %2").arg(QString::fromStdString(LowestText(kind)),
                                              QString::fromStdString(HighestText(kind)));
 }
 
-std::optional<QString> RangeRefusal(std::initializer_list<CommandInput> inputs)
+TypedCommand CommandFromTexts(Command command, std::span<const QString> texts)
 {
-    for (const CommandInput& input : inputs) {
-        if (!InRange(input.Kind, input.Value))
-            return QStringLiteral("%1 = %2: прибор принимает значения %3. Ничего не отправлено.")
-                .arg(input.Field, input.Text.trimmed(), RangeWords(input.Kind));
+    std::vector<double> values;
+    for (const QString& text : texts)
+        values.push_back(CommandValue(text));
+    const CommandToStage toStage = BuildCommand(command, values);
+    const std::span<const CommandParameter> parameters = RowOf(command).Parameters;
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+        if (InRange(parameters[i].Kind, values[i]))
+            continue;
+        const std::string_view caption = parameters[i].Caption;
+        return {QStringLiteral("%1 = %2: прибор принимает значения %3. Ничего не отправлено.")
+                    .arg(QString::fromUtf8(caption.data(), qsizetype(caption.size())), texts[i].trimmed(),
+                         RangeWords(parameters[i].Kind)),
+                toStage};
     }
-    return std::nullopt;
+    return {std::nullopt, toStage};
 }
 
 bool IsNumberText(const QString& text)

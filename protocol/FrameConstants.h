@@ -1,6 +1,8 @@
 #pragma once
-// Sizes of the buffers and frames, and the command codes: what the link, the
-// protocol and the simulator agree on about the bytes on the line.
+// Sizes of the buffers and frames, and the codes of the poll and the grade
+// transfer: what the link and the protocol agree on about the bytes on the
+// line. The codes of the calibration and service commands stand in their
+// table, protocol/CommandTable.h.
 #include <array>
 #include <cstdint>
 
@@ -13,12 +15,7 @@ using FrameBuffer = std::array<std::uint8_t, CommandFrameSize>;
 
 constexpr std::uint8_t CmdGradeRow = 0x80;
 constexpr std::uint8_t CmdGradeEnd = 0x81;
-constexpr std::uint8_t CmdSetIdent = 0x84;
-constexpr std::uint8_t CmdClearTable = 0x85;
 constexpr std::uint8_t CmdPoll = 0x87;
-constexpr std::uint8_t CmdSetAll = 0x88;
-constexpr std::uint8_t CmdSetA = 0x89;
-constexpr std::uint8_t CmdSetZero = 0x8A;
 constexpr std::uint8_t CmdGradeRead = 0x90;
 
 constexpr int CommandFrameLength = 34;

@@ -25,11 +25,6 @@ Triple EncodeTriple(double value)
     return {flags, static_cast<std::uint8_t>(low), static_cast<std::uint8_t>(high)};
 }
 
-double ScaleCoefficient(double coefficient) { return coefficient * 1000 + 10000; }
-double ScaleThousandths(double value) { return value * 1000; }
-double ScaleCorrection(double dt) { return dt * 10 + 500; }
-double ScaleRaw(double value) { return value; }
-
 void WriteCommandFrame(FrameBuffer& frame, std::uint8_t code, const CommandSlots& slotValues)
 {
     for (std::size_t slot = 0; slot < slotValues.size(); ++slot) {
@@ -56,7 +51,7 @@ void BuildGradeRowFrame(FrameBuffer& frame, int rowIndex, double a, double b, do
     frame[1] = static_cast<std::uint8_t>(rowIndex);
     const double coefficients[] = {a, b, c};
     for (int k = 0; k < 3; ++k) {
-        const Triple triple = EncodeTriple(ScaleCoefficient(coefficients[k]));
+        const Triple triple = EncodeTriple(Scaled(ValueKind::Coefficient, coefficients[k]));
         std::copy(triple.begin(), triple.end(), frame.begin() + 2 + 3 * k);
     }
 
@@ -95,9 +90,6 @@ void BuildRowRequestFrame(FrameBuffer& frame, int rowIndex)
 
 namespace {
 
-std::uint16_t LowFirst(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] | at[1] << 8); }
-std::uint16_t HighFirst(const std::uint8_t* at) { return static_cast<std::uint16_t>(at[0] << 8 | at[1]); }
-
 float ReplyCoefficient(const std::uint8_t* at)
 {
     const std::uint32_t bits = static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
@@ -108,29 +100,6 @@ float ReplyCoefficient(const std::uint8_t* at)
 }
 
 } // namespace
-
-StatusFields ReadStatusFields(const std::uint8_t* frame)
-{
-    StatusFields fields{};
-    fields.A = HighFirst(frame + 0);
-    fields.B = LowFirst(frame + 2);
-    fields.C = LowFirst(frame + 4);
-    fields.Kt = LowFirst(frame + 6);
-    fields.Wmax = LowFirst(frame + 8);
-    fields.Ub = LowFirst(frame + 10);
-    fields.GradeNumber = frame[12];
-    fields.GradeCount = frame[13];
-    fields.Dt = LowFirst(frame + 14);
-    fields.U1_Z = LowFirst(frame + 16);
-    fields.U2_Z = LowFirst(frame + 18);
-    fields.N1 = LowFirst(frame + 20);
-    fields.N2 = LowFirst(frame + 22);
-    fields.N3 = LowFirst(frame + 24);
-    fields.T = LowFirst(frame + 26);
-    fields.W = LowFirst(frame + 28);
-    fields.K = LowFirst(frame + 30);
-    return fields;
-}
 
 GradeReply ReadGradeReply(const std::uint8_t* reply)
 {

@@ -6,6 +6,7 @@
 //
 // The builders are pure functions over a frame buffer; what a builder does not
 // write keeps the bytes the previous frame left there.
+#include "protocol/CommandTable.h"
 #include "protocol/FrameConstants.h"
 
 #include <array>
@@ -14,20 +15,12 @@
 #include <string_view>
 
 using Triple = std::array<std::uint8_t, 3>;
-using CommandSlots = std::array<double, 11>;
 
 constexpr int TripleMax = 30000;
 
 // flags (bit 0: top bit of low byte, bit 1: top bit of high byte), low 7 bits,
 // high 7 bits of the value clamped to 0..30000 and truncated toward zero.
 Triple EncodeTriple(double value);
-
-// The scalings that turn real values into the numbers a triple carries;
-// computed and held in double precision.
-double ScaleCoefficient(double coefficient); // c * 1000 + 10000
-double ScaleThousandths(double value);       // v * 1000
-double ScaleCorrection(double dt);           // Dt * 10 + 500
-double ScaleRaw(double value);               // v
 
 // Writes the eleven slot triples, then the code; bytes 34..42 stay as they were.
 void WriteCommandFrame(FrameBuffer& frame, std::uint8_t code, const CommandSlots& slotValues);
@@ -42,14 +35,6 @@ void BuildGradeEndFrame(FrameBuffer& frame, int rowsSent);
 void BuildRowRequestFrame(FrameBuffer& frame, int rowIndex);
 // The poll: its code, then zeros. The same frame every time.
 const std::array<std::uint8_t, PollFrameSize>& PollFrame();
-
-struct StatusFields {
-    std::uint16_t A, B, C, Kt, Wmax, Ub;
-    std::uint8_t GradeNumber, GradeCount;
-    std::uint16_t Dt, U1_Z, U2_Z, N1, N2, N3, T, W, K;
-};
-// Bytes 0..1 high byte first, every other 16-bit field low byte first.
-StatusFields ReadStatusFields(const std::uint8_t* frame);
 
 struct GradeReply {
     bool EndMarker;       // byte 0 was 0x00: no more rows; nothing else is read

@@ -1,5 +1,6 @@
 #include "sim/CommandDescription.h"
 
+#include "protocol/CommandTable.h"
 #include "sim/InstrumentFrames.h"
 
 #include <cstdio>
@@ -8,42 +9,36 @@ namespace sim {
 
 namespace {
 
-std::string Format(const char* pattern, auto... values)
+// "1.250" for a coefficient, "-2.5" for a correction, "1234" for a raw value.
+std::string ValueWords(const CommandParameter& parameter, std::uint16_t slot)
 {
-    char text[160];
-    std::snprintf(text, sizeof text, pattern, values...);
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*f", RangeOf(parameter.Kind).Decimals, Unscaled(parameter.Kind, slot));
     return text;
 }
 
-double Coefficient(std::uint16_t raw) { return (raw - 10000.0) / 1000.0; }
-double Thousandths(std::uint16_t raw) { return raw / 1000.0; }
-double Correction(std::uint16_t raw) { return (raw - 500.0) / 10.0; }
-
 } // namespace
 
+// The slots come from the simulator's own decoder; only the words and the
+// scalings to tell them in are the program's table.
 std::string DescribeCommand(std::span<const std::uint8_t> frame)
 {
     if (frame.size() != CommandFrameBytes)
         return {};
-    const CommandSlots slots = DecodeCommandSlots(frame.first<CommandFrameBytes>());
-    switch (frame[0]) {
-    case CodeSetAll:
-        return Format("set all: A %.3f, B %.3f, C %.3f, Kt %.3f, Wmax %.3f, Ub %.3f", Coefficient(slots[0]),
-                      Coefficient(slots[1]), Coefficient(slots[2]), Coefficient(slots[3]), Thousandths(slots[4]),
-                      Thousandths(slots[5]));
-    case CodeSetA:
-        return Format("set A: %.3f", Coefficient(slots[0]));
-    case CodeSetZero:
-        return Format("set zero: Dt %.1f, U1_Z %u, U2_Z %u", Correction(slots[7]), unsigned{slots[8]},
-                      unsigned{slots[9]});
-    case CodeSetIdent:
-        return Format("set identification: serial number %u, month %u, year %u, access code %u",
-                      unsigned{slots[0]}, unsigned{slots[1]}, unsigned{slots[2]}, unsigned{slots[3]});
-    case CodeClearTable:
-        return "clear the grade table";
-    default:
+    const CommandRow* command = CommandWithCode(frame[0]);
+    if (command == nullptr)
         return {};
+    const CommandSlots slots = DecodeCommandSlots(frame.first<CommandFrameBytes>());
+    std::string words(command->Words);
+    const char* separator = ": ";
+    for (const CommandParameter& parameter : command->Parameters) {
+        words += separator;
+        if (!parameter.Words.empty())
+            words.append(parameter.Words).append(" ");
+        words += ValueWords(parameter, slots[parameter.Slot]);
+        separator = ", ";
     }
+    return words;
 }
 
 } // namespace sim

@@ -37,7 +37,8 @@ std::vector<std::uint8_t> Instrument::HandleFrame(std::span<const std::uint8_t> 
 }
 
 // Each command takes only the slots that carry its own quantities; the fixed
-// fillers in the other slots leave the state alone.
+// fillers in the other slots leave the state alone. Written apart from the
+// program's table of commands on purpose: it is the tests' second opinion on it.
 void Instrument::ApplyCommand(std::uint8_t code, std::span<const std::uint8_t> frame)
 {
     const CommandSlots slots = DecodeCommandSlots(frame.first<CommandFrameBytes>());

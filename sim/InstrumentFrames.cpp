@@ -7,12 +7,6 @@ namespace sim {
 
 namespace {
 
-void PutLowFirst(StatusFrame& frame, std::size_t at, std::uint16_t value)
-{
-    frame[at] = static_cast<std::uint8_t>(value & 0xFF);
-    frame[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 void PutSingle(GradeReply& reply, std::size_t at, std::uint16_t scaled)
 {
     const auto bits = std::bit_cast<std::uint32_t>(static_cast<float>(scaled));
@@ -72,28 +66,13 @@ UploadedRow DecodeGradeRow(GradeRowFrame frame)
     return row;
 }
 
+// Laid out by the program's table of readings; the tests hold the bytes of a
+// frame written out by hand as the second opinion on it.
 StatusFrame BuildStatusFrame(const InstrumentState& state)
 {
     StatusFrame frame{};
-    frame[0] = static_cast<std::uint8_t>(state.A >> 8);
-    frame[1] = static_cast<std::uint8_t>(state.A & 0xFF);
-    PutLowFirst(frame, 2, state.B);
-    PutLowFirst(frame, 4, state.C);
-    PutLowFirst(frame, 6, state.Kt);
-    PutLowFirst(frame, 8, state.Wmax);
-    PutLowFirst(frame, 10, state.Ub);
-    frame[12] = state.GradeNumber;
-    // An empty table cannot be told as "count less one"; it reads as one grade.
-    frame[13] = static_cast<std::uint8_t>(std::max<std::size_t>(state.Grades.size(), 1) - 1);
-    PutLowFirst(frame, 14, state.Dt);
-    PutLowFirst(frame, 16, state.U1_Z);
-    PutLowFirst(frame, 18, state.U2_Z);
-    PutLowFirst(frame, 20, state.N1);
-    PutLowFirst(frame, 22, state.N2);
-    PutLowFirst(frame, 24, state.N3);
-    PutLowFirst(frame, 26, state.T);
-    PutLowFirst(frame, 28, state.W);
-    PutLowFirst(frame, 30, state.K);
+    for (const ReadingRow& row : StatusReadings)
+        PutRawReading(frame, row.Id, state.Reported(row.Id));
     return frame;
 }
 

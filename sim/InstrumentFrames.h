@@ -55,8 +55,8 @@ struct UploadedRow {
 // flag 1 adds 0x80 to the character.
 UploadedRow DecodeGradeRow(GradeRowFrame frame);
 
-// A high byte first, every other 16-bit field low byte first; byte 13 is the
-// number of stored grades less one.
+// Every reading of the state at its field: A high byte first, every other
+// 16-bit field low byte first; byte 13 is the number of stored grades less one.
 StatusFrame BuildStatusFrame(const InstrumentState& state);
 
 // Name with its first two characters swapped, then A, B and C as

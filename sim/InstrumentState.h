@@ -1,6 +1,9 @@
 #pragma once
 // What the simulated instrument knows about itself: the values it reports in
 // each status frame and its table of oil grades.
+#include "protocol/StatusReadings.h"
+
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -31,6 +34,36 @@ struct InstrumentState {
     // Identification written by the service program: serial number, month, year.
     std::uint16_t SerialNumber = 0, Month = 0, Year = 0;
     std::vector<GradeRow> Grades;
+
+    // The number the status frame carries for a reading; 0 for one the
+    // program computes from others.
+    std::uint16_t Reported(Reading reading) const
+    {
+        switch (reading) {
+        case Reading::W: return W;
+        case Reading::Temperature: return T;
+        case Reading::GradeNumber: return GradeNumber;
+        case Reading::A: return A;
+        case Reading::B: return B;
+        case Reading::C: return C;
+        case Reading::Kt: return Kt;
+        case Reading::Wmax: return Wmax;
+        case Reading::Ub: return Ub;
+        // An empty table cannot be told as "count less one"; it reads as one grade.
+        case Reading::GradeCount: return static_cast<std::uint16_t>(std::max<std::size_t>(Grades.size(), 1) - 1);
+        case Reading::Dt: return Dt;
+        case Reading::U1Zero: return U1_Z;
+        case Reading::U2Zero: return U2_Z;
+        case Reading::N1: return N1;
+        case Reading::N2: return N2;
+        case Reading::N3: return N3;
+        case Reading::AccessCode: return K;
+        case Reading::U1:
+        case Reading::U2:
+            break;
+        }
+        return 0;
+    }
 };
 
 } // namespace sim

@@ -8,7 +8,7 @@
 #include "link/ReadThread.h"
 #include "platform/WinSerial.h"
 #include "link/ExchangeScheduler.h"
-#include "protocol/StatusDisplay.h"
+#include "protocol/StatusReadings.h"
 #include "sim/InstrumentFrames.h"
 #include "sim/testing/SimulatorProcess.h"
 
@@ -40,6 +40,11 @@ using namespace linktesting;
 
 const QString NoLink = QString::fromUtf8(NoLinkText);
 
+QString Shown(const std::vector<std::uint8_t>& reply, Reading reading)
+{
+    return QString::fromStdString(ReadingText(StatusBytes(reply.data(), StatusFrameLength), reading));
+}
+
 TEST_F(Link, FirstFrameIsThePollHalfASecondAfterOpeningAndItsReplyIsShown)
 {
     const auto opened = Clock::now();
@@ -60,10 +65,10 @@ TEST_F(Link, FirstFrameIsThePollHalfASecondAfterOpeningAndItsReplyIsShown)
     state.W = 1234;
     const Bytes reply = StatusFrameOf(state);
     peer.Write(reply);
-    const StatusTexts expected = FormatStatusFrame(reply.data());
-    ASSERT_TRUE(RunWindowUntil([&] { return form.temperatureIndicator->text() == expected.Temper; }));
-    EXPECT_EQ(form.waterReading->text(), expected.Wl);
-    EXPECT_EQ(form.coefBIndicator->text(), expected.CoefB);
+    const QString expected = Shown(reply, Reading::Temperature);
+    ASSERT_TRUE(RunWindowUntil([&] { return form.temperatureIndicator->text() == expected; }));
+    EXPECT_EQ(form.waterReading->text(), QStringLiteral("W = 1.23% об."));
+    EXPECT_EQ(form.coefBIndicator->text(), Shown(reply, Reading::B));
     EXPECT_EQ(StatusText(), QStringLiteral(" ")) << "the poll was written";
     EXPECT_EQ(replies, 1);
 }
@@ -147,7 +152,7 @@ TEST_F(Link, MoreBytesThanAStatusFrameAreNoReply)
     ASSERT_EQ(Receive(peer, 34), pollFrame);
     RunWindowFor(100ms);
     EXPECT_EQ(replies, 0);
-    EXPECT_NE(form.temperatureIndicator->text(), FormatStatusFrame(reply.data()).Temper);
+    EXPECT_NE(form.temperatureIndicator->text(), Shown(reply, Reading::Temperature));
 }
 
 // 0x03, 0x0A, 0x0D, 0x11 and 0x13 mean something to a terminal; on this line
@@ -177,7 +182,7 @@ TEST_F(Link, ControlCharactersCrossIntactBothWays)
     peer.Write(reply);
     ASSERT_TRUE(RunWindowUntil([&] { return replies == 2; }));
     EXPECT_TRUE(std::equal(reply.begin(), reply.end(), lastReply.begin()));
-    EXPECT_EQ(form.coefAIndicator->text(), FormatStatusFrame(reply.data()).CoefA);
+    EXPECT_EQ(form.coefAIndicator->text(), Shown(reply, Reading::A));
 }
 
 TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)

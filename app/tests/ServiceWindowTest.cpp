@@ -5,6 +5,7 @@
 #include "app/MainWindowProgram.h"
 #include "app/ProgramWindow.h"
 #include "app/WarningBox.h"
+#include "protocol/CommandTable.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>

@@ -4,9 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
-const StatusValues Sample{1.0, 0.42, -0.5, 0.0, 2.0, 6.8, 1.5, 21.46, 1.234, 3, 7};
+// A 1.0, B 0.42, C -0.5, Kt 0.0, Wmax 2.0, Ub 6.8, Dt 1.5, 21.46 °C, W 1.234 %,
+// grade 3 of 7.
+StatusFrameBytes SampleFrame()
+{
+    StatusFrameBytes frame{};
+    const std::pair<Reading, std::uint16_t> numbers[] = {
+        {Reading::A, 11000},   {Reading::B, 10420},    {Reading::C, 9500},           {Reading::Kt, 10000},
+        {Reading::Wmax, 2000}, {Reading::Ub, 6800},    {Reading::Dt, 515},           {Reading::Temperature, 46264},
+        {Reading::W, 1234},    {Reading::GradeNumber, 2}, {Reading::GradeCount, 6},
+    };
+    for (const auto& [reading, number] : numbers)
+        PutRawReading(frame, reading, number);
+    return frame;
+}
+
+const StatusFrameBytes Sample = SampleFrame();
 
 TEST(ReadingText, CsvRowFollowsTheHeader)
 {

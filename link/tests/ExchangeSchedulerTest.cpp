@@ -120,7 +120,7 @@ TEST_F(Tick, TwoStagingsBetweenWorkTicksGiveOneSendOfTheLater)
 TEST_F(Tick, StagingACommandWritesItsSlotsAndKeepsTheTailOfALongerFrame)
 {
     exchange.CommandFrame().fill(0x55);
-    exchange.Stage(CmdSetA, {ScaleCoefficient(1.0), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    exchange.Stage(CmdSetA, {Scaled(ValueKind::Coefficient, 1.0), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_TRUE(exchange.CommandStaged());
     const FrameBuffer& frame = exchange.CommandFrame();
     EXPECT_EQ(frame[0], CmdSetA);

@@ -34,25 +34,25 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The "Setup" defaults.
         CommandBytesCase{"SetAllDefaults",
-                         SetAllCommand({1.0, 0.42, 0.5, 0.0, 2.0, 6.8}), SetupDefaultsSetAll},
+                         Built(Command::SetAll, {1.0, 0.42, 0.5, 0.0, 2.0, 6.8}), SetupDefaultsSetAll},
         // Coefficients beyond -10..20 and thousandths beyond 0..30 are clamped.
         CommandBytesCase{"SetAllClamped",
-                         SetAllCommand({-10.5, 25, 20, -10, -1, 31}),
+                         Built(Command::SetAll, {-10.5, 25, 20, -10, -1, 31}),
                          Concatenated({{0x88}, Zero, {0x00, 0x30, 0x75}, {0x00, 0x30, 0x75}, Zero, Zero,
                                        {0x00, 0x30, 0x75}, Zero, {0x01, 0x74, 0x01}, Zero, Zero, Trailer})},
-        CommandBytesCase{"SetA", SetACommand(1.0),
+        CommandBytesCase{"SetA", Built(Command::SetA, {1.0}),
                          Concatenated({{0x89}, {0x01, 0x78, 0x2A}, Zero, Zero, Zero, Zero, Zero, Zero, Zero, Zero,
                                        Zero, Zero})},
-        CommandBytesCase{"SetZero", SetZeroCommand(0.5, 1234, 0), ZeroSettingsExample},
+        CommandBytesCase{"SetZero", Built(Command::SetZero, {0.5, 1234, 0}), ZeroSettingsExample},
         // Truncated, not rounded: Dt 0.55 goes as 505, a raw 1234.9 as 1234.
-        CommandBytesCase{"SetZeroTruncates", SetZeroCommand(0.55, 1234.9, 40000),
+        CommandBytesCase{"SetZeroTruncates", Built(Command::SetZero, {0.55, 1234.9, 40000}),
                          Concatenated({{0x8A}, NoCoefficient, NoCoefficient, NoCoefficient, NoCoefficient, Zero,
                                        Zero, Zero, {0x01, 0x79, 0x01}, {0x01, 0x52, 0x04}, {0x00, 0x30, 0x75},
                                        Trailer})},
-        CommandBytesCase{"SetIdent", SetIdentCommand(4711, 12, 2024, 1234),
+        CommandBytesCase{"SetIdent", Built(Command::SetIdent, {4711, 12, 2024, 1234}),
                          Concatenated({{0x84}, {0x00, 0x67, 0x12}, {0x00, 0x0C, 0x00}, {0x01, 0x68, 0x07},
                                        {0x01, 0x52, 0x04}, Zero, Zero, Zero, Zero, Zero, Zero, Zero})},
-        CommandBytesCase{"ClearTable", ClearTableCommand(), ClearTable}),
+        CommandBytesCase{"ClearTable", Built(Command::ClearTable, {}), ClearTable}),
     [](const ::testing::TestParamInfo<CommandBytesCase>& info) { return std::string(info.param.Name); });
 
 struct InputTextCase {

@@ -1,7 +1,8 @@
 #pragma once
 // Command frames as the instrument takes them, written out byte for byte,
 // for the tests of the builders, the window, the link and the simulator.
-#include "protocol/CalibrationCommands.h"
+#include "protocol/CommandTable.h"
+#include "protocol/Frames.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -17,6 +18,12 @@ inline Bytes Concatenated(std::initializer_list<Bytes> parts)
     for (const Bytes& part : parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+// A command of the table with these values, in the order of its parameters.
+inline CommandToStage Built(Command command, std::vector<double> values)
+{
+    return BuildCommand(command, values);
 }
 
 // The 34 bytes a command goes on the line as.

@@ -1,4 +1,5 @@
 #include "protocol/Frames.h"
+#include "protocol/StatusReadings.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,8 @@ class CoefficientTest : public ::testing::TestWithParam<TripleCase> {};
 
 TEST_P(CoefficientTest, ScalesThenEncodes)
 {
-    EXPECT_EQ(ToBytes(EncodeTriple(ScaleCoefficient(GetParam().value))), ToBytes(GetParam().expected));
+    EXPECT_EQ(ToBytes(EncodeTriple(Scaled(ValueKind::Coefficient, GetParam().value))),
+              ToBytes(GetParam().expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,8 +81,9 @@ TEST(CommandFrame, SetAllCarriesTheCalibrationSetInItsScalings)
 {
     FrameBuffer frame{};
     WriteCommandFrame(frame, CmdSetAll,
-                      {ScaleCoefficient(1.0), ScaleCoefficient(0.42), ScaleCoefficient(0.5), ScaleCoefficient(0.0),
-                       ScaleThousandths(2.0), ScaleThousandths(6.8), 0, 500, 0, 0, 6});
+                      {Scaled(ValueKind::Coefficient, 1.0), Scaled(ValueKind::Coefficient, 0.42),
+                       Scaled(ValueKind::Coefficient, 0.5), Scaled(ValueKind::Coefficient, 0.0),
+                       Scaled(ValueKind::Thousandths, 2.0), Scaled(ValueKind::Thousandths, 6.8), 0, 500, 0, 0, 6});
     const Bytes expected{0x88, 0x01, 0x78, 0x2A, 0x01, 0x34, 0x28, 0x00, 0x04, 0x29, 0x00, 0x10,
                          0x27, 0x01, 0x50, 0x07, 0x01, 0x10, 0x1A, 0x00, 0x00, 0x00, 0x01, 0x74,
                          0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00};
@@ -91,7 +94,8 @@ TEST(CommandFrame, ZeroSettingsTruncateCorrectionAndRawValues)
 {
     FrameBuffer frame{};
     WriteCommandFrame(frame, CmdSetZero,
-                      {10000, 10000, 10000, 10000, 0, 0, 0, ScaleCorrection(0.5), ScaleRaw(1234), ScaleRaw(0), 6});
+                      {10000, 10000, 10000, 10000, 0, 0, 0, Scaled(ValueKind::Correction, 0.5),
+                       Scaled(ValueKind::Raw, 1234), Scaled(ValueKind::Raw, 0), 6});
     EXPECT_EQ(Slice(frame, 22, 34), (Bytes{0x01, 0x79, 0x01, 0x01, 0x52, 0x04, 0x00, 0x00, 0x00, 0x00, 0x06, 0x00}));
 }
 
@@ -99,7 +103,7 @@ TEST(CommandFrame, WritingLeavesTheTailOfALongerFrame)
 {
     FrameBuffer frame;
     frame.fill(0x55);
-    WriteCommandFrame(frame, CmdSetA, {ScaleCoefficient(1.0), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    WriteCommandFrame(frame, CmdSetA, {Scaled(ValueKind::Coefficient, 1.0), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     EXPECT_EQ(frame[0], CmdSetA);
     EXPECT_EQ(Slice(frame, 1, 4), (Bytes{0x01, 0x78, 0x2A}));
     EXPECT_EQ(Slice(frame, 34, 43), Bytes(9, 0x55));
@@ -160,12 +164,12 @@ TEST(StatusFrame, FirstFieldIsHighByteFirstAndTheRestLowByteFirst)
     frame[1] = 0xF8;
     frame[2] = 0xF8;
     frame[3] = 0x2A;
-    EXPECT_EQ(ReadStatusFields(frame).A, 11000);
-    EXPECT_EQ(ReadStatusFields(frame).B, 11000);
+    EXPECT_EQ(RawReading(frame, Reading::A), 11000);
+    EXPECT_EQ(RawReading(frame, Reading::B), 11000);
 
     frame[2] = 0x2A;
     frame[3] = 0xF8;
-    EXPECT_EQ(ReadStatusFields(frame).B, 63530);
+    EXPECT_EQ(RawReading(frame, Reading::B), 63530);
 }
 
 TEST(StatusFrame, EveryFieldAtItsOffset)
@@ -173,25 +177,17 @@ TEST(StatusFrame, EveryFieldAtItsOffset)
     std::uint8_t frame[StatusFrameLength];
     for (int i = 0; i < StatusFrameLength; ++i)
         frame[i] = static_cast<std::uint8_t>(i + 1);
-    const StatusFields f = ReadStatusFields(frame);
     auto lowFirst = [](int offset) { return (offset + 1) | (offset + 2) << 8; };
-    EXPECT_EQ(f.A, 1 << 8 | 2);
-    EXPECT_EQ(f.B, lowFirst(2));
-    EXPECT_EQ(f.C, lowFirst(4));
-    EXPECT_EQ(f.Kt, lowFirst(6));
-    EXPECT_EQ(f.Wmax, lowFirst(8));
-    EXPECT_EQ(f.Ub, lowFirst(10));
-    EXPECT_EQ(f.GradeNumber, 13);
-    EXPECT_EQ(f.GradeCount, 14);
-    EXPECT_EQ(f.Dt, lowFirst(14));
-    EXPECT_EQ(f.U1_Z, lowFirst(16));
-    EXPECT_EQ(f.U2_Z, lowFirst(18));
-    EXPECT_EQ(f.N1, lowFirst(20));
-    EXPECT_EQ(f.N2, lowFirst(22));
-    EXPECT_EQ(f.N3, lowFirst(24));
-    EXPECT_EQ(f.T, lowFirst(26));
-    EXPECT_EQ(f.W, lowFirst(28));
-    EXPECT_EQ(f.K, lowFirst(30));
+    const std::pair<Reading, int> fields[] = {
+        {Reading::A, 1 << 8 | 2},         {Reading::B, lowFirst(2)},       {Reading::C, lowFirst(4)},
+        {Reading::Kt, lowFirst(6)},       {Reading::Wmax, lowFirst(8)},    {Reading::Ub, lowFirst(10)},
+        {Reading::GradeNumber, 13},       {Reading::GradeCount, 14},       {Reading::Dt, lowFirst(14)},
+        {Reading::U1Zero, lowFirst(16)},  {Reading::U2Zero, lowFirst(18)}, {Reading::N1, lowFirst(20)},
+        {Reading::N2, lowFirst(22)},      {Reading::N3, lowFirst(24)},     {Reading::Temperature, lowFirst(26)},
+        {Reading::W, lowFirst(28)},       {Reading::AccessCode, lowFirst(30)},
+    };
+    for (const auto& [reading, expected] : fields)
+        EXPECT_EQ(RawReading(frame, reading), expected) << "reading " << int(reading);
 }
 
 void PutSingle(std::uint8_t* at, float value)

@@ -5,6 +5,7 @@
 #include "sim/StartingState.h"
 
 #include "protocol/Frames.h"
+#include "protocol/StatusReadings.h"
 
 #include <gtest/gtest.h>
 
@@ -118,8 +119,9 @@ TEST_P(InstrumentCommandTest, ChangesOnlyItsOwnQuantitiesAndReportsThem)
 INSTANTIATE_TEST_SUITE_P(Commands, InstrumentCommandTest,
     ::testing::Values(
         CommandCase{"SetAll", CmdSetAll,
-                    {ScaleCoefficient(0.95), ScaleCoefficient(0.4), ScaleCoefficient(-0.25),
-                     ScaleCoefficient(0.013), ScaleThousandths(2.5), ScaleThousandths(7.1), 0, 500, 0, 0, 6},
+                    {Scaled(ValueKind::Coefficient, 0.95), Scaled(ValueKind::Coefficient, 0.4),
+                     Scaled(ValueKind::Coefficient, -0.25), Scaled(ValueKind::Coefficient, 0.013),
+                     Scaled(ValueKind::Thousandths, 2.5), Scaled(ValueKind::Thousandths, 7.1), 0, 500, 0, 0, 6},
                     [](InstrumentState& s) {
                         s.A = 10950;
                         s.B = 10400;
@@ -128,10 +130,10 @@ INSTANTIATE_TEST_SUITE_P(Commands, InstrumentCommandTest,
                         s.Wmax = 2500;
                         s.Ub = 7100;
                     }},
-        CommandCase{"SetA", CmdSetA, {ScaleCoefficient(1.25), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+        CommandCase{"SetA", CmdSetA, {Scaled(ValueKind::Coefficient, 1.25), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
                     [](InstrumentState& s) { s.A = 11250; }},
         CommandCase{"SetZero", CmdSetZero,
-                    {10000, 10000, 10000, 10000, 0, 0, 0, ScaleCorrection(0.5), 1234, 987, 6},
+                    {10000, 10000, 10000, 10000, 0, 0, 0, Scaled(ValueKind::Correction, 0.5), 1234, 987, 6},
                     [](InstrumentState& s) {
                         s.Dt = 505;
                         s.U1_Z = 1234;
@@ -216,11 +218,13 @@ TEST_F(InstrumentTest, GradeInUseFallsBackToTheFirstWhenTheTableShrinks)
 TEST(StartingState, ReportsTheGivenCodeAndReadingsAtRest)
 {
     const InstrumentState state = MakeStartingState({.AccessCode = 4321, .EmptyTable = false});
-    const StatusFields fields = ReadStatusFields(BuildStatusFrame(state).data());
-    EXPECT_EQ(fields.K, 4321);
-    EXPECT_EQ(fields.GradeCount, 4);
-    EXPECT_EQ(fields.W, 1200);
-    EXPECT_NEAR(fields.T * 415.0 / 65536 - 273 + (fields.Dt - 500) / 10.0, 20.0, 0.01);
+    const StatusFrame frame = BuildStatusFrame(state);
+    EXPECT_EQ(RawReading(frame, Reading::AccessCode), 4321);
+    EXPECT_EQ(RawReading(frame, Reading::GradeCount), 4);
+    EXPECT_EQ(RawReading(frame, Reading::W), 1200);
+    EXPECT_NEAR(RawReading(frame, Reading::Temperature) * 415.0 / 65536 - 273
+                    + (RawReading(frame, Reading::Dt) - 500) / 10.0,
+                20.0, 0.01);
 
     const ::GradeReply first = ReadGradeReply(BuildGradeReply(state.Grades.front()).data());
     EXPECT_EQ(first.Name1251, "\xD1\xE0\xEC\xEE\xF2\xEB\xEE\xF0        "); // "Самотлор" in code page 1251

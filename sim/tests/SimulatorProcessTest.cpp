@@ -79,7 +79,8 @@ TEST(SimulatorProcess, TerminalControlBytesCrossIntactBothWays)
     RawLine line(simulator.Path());
     FrameBuffer frame{};
     const double dt = (0x130D - 500) / 10.0; // travels as 00 0D 13
-    WriteCommandFrame(frame, CmdSetZero, {10000, 10000, 10000, 10000, 0, 0, 0, ScaleCorrection(dt), 0x0A11, 0x0A03, 6});
+    WriteCommandFrame(frame, CmdSetZero,
+                      {10000, 10000, 10000, 10000, 0, 0, 0, Scaled(ValueKind::Correction, dt), 0x0A11, 0x0A03, 6});
     const Bytes command = Sent(frame, 34);
     for (const std::uint8_t control : {0x03, 0x0A, 0x0D, 0x11, 0x13})
         ASSERT_NE(std::find(command.begin(), command.end(), control), command.end());
@@ -201,9 +202,9 @@ TEST(SimulatorProcess, UploadedTableIsReadBackRowByRow)
         expected.Name.fill(' ');
         const std::string sentName = rows[i].Name1251.substr(0, 15);
         std::copy(sentName.begin(), sentName.end(), expected.Name.begin());
-        expected.A = static_cast<std::uint16_t>(ScaleCoefficient(rows[i].A));
-        expected.B = static_cast<std::uint16_t>(ScaleCoefficient(rows[i].B));
-        expected.C = static_cast<std::uint16_t>(ScaleCoefficient(rows[i].C));
+        expected.A = static_cast<std::uint16_t>(Scaled(ValueKind::Coefficient, rows[i].A));
+        expected.B = static_cast<std::uint16_t>(Scaled(ValueKind::Coefficient, rows[i].B));
+        expected.C = static_cast<std::uint16_t>(Scaled(ValueKind::Coefficient, rows[i].C));
         const GradeReply expectedReply = BuildGradeReply(expected);
         EXPECT_EQ(reply, Bytes(expectedReply.begin(), expectedReply.end())) << "row " << i;
     }
