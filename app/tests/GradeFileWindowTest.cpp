@@ -344,6 +344,7 @@ TEST_F(GradeFilePrompts, DialogsStartInTheSortsFolderWithTheFilterAndOfferTheNam
     EXPECT_EQ(selectedFilter, filters.value(0));
     EXPECT_EQ(directory, QDir(form.sortsFolder()).absolutePath());
     EXPECT_EQ(WholeFile(chosen), QByteArray("N;1;2;3;\r\n"));
+    EXPECT_EQ(form.statusBar->message(), QStringLiteral("Файл сохранён: ") + chosen) << "the status bar tells where it went";
 
     QStringList offered;
     OnNextModal([&](QWidget* shown) {
