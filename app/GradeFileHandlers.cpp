@@ -49,6 +49,7 @@ bool MainWindow::saveGradeTable()
 {
     fileLinesList->clearLines();
     gradeStatusLine->setText(QString());
+    statusBar->showMessage(QString());
     QStringList lines;
     std::vector<GradeRecord> records;
     std::vector<int> rowNumbers;

@@ -355,6 +355,7 @@ TEST_F(GradeFilePrompts, DialogsStartInTheSortsFolderWithTheFilterAndOfferTheNam
     });
     form.saveFileButton->click();
     EXPECT_EQ(offered, QStringList{chosen});
+    EXPECT_EQ(form.statusBar->message(), QString()) << "a cancelled save wrote no file";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
 }
 
