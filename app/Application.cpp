@@ -2,7 +2,14 @@
 
 #include "app/ExceptionDisplay.h"
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+#include <QLibraryInfo>
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Without the translation installed the texts stay English: the program works all the same.
+    if (toolkitTexts_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        installTranslator(&toolkitTexts_);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event)
 {

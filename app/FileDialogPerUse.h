@@ -16,6 +16,7 @@ public:
 
     // The folder the next dialog shows; after a use, the one it showed last.
     const QString& Folder() const { return folder_; }
+    const char* Name() const { return name_; }
     void SetFolder(const QString& folder) { folder_ = folder; }
     // The file chosen last in this dialog, offered by the next one.
     const QString& LastChosen() const { return lastChosen_; }

@@ -2,12 +2,14 @@
 // these operations' scratch list: it holds the lines saved or loaded last.
 #include "app/FileChoice.h"
 #include "app/MainWindow.h"
+#include "app/SortsFolder.h"
 #include "app/WarningBox.h"
 #include "grades/GradeListFile.h"
 #include "grades/GradeTable.h"
 #include "grades/GradeTransfer.h"
 #include "platform/Cp1251.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 
@@ -47,6 +49,7 @@ bool MainWindow::saveGradeTable()
 {
     fileLinesList->clearLines();
     gradeStatusLine->setText(QString());
+    statusBar->showMessage(QString());
     QStringList lines;
     std::vector<GradeRecord> records;
     std::vector<int> rowNumbers;
@@ -65,7 +68,7 @@ bool MainWindow::saveGradeTable()
         return false;
     }
 
-    const std::optional<QString> chosen = ChooseFile(saveDialog);
+    const std::optional<QString> chosen = chooseGradeFile(saveDialog);
     if (!chosen)
         return false;
     const QString path = WithGradeListExtension(*chosen);
@@ -74,9 +77,19 @@ bool MainWindow::saveGradeTable()
     const EncodedGradeList encoded = EncodeGradeList(records);
     SaveFileSafely(path, encoded.Bytes);
     gradeTableUnsaved_ = false;
+    statusBar->showMessage(QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     if (const QString changed = ChangedRowsText(rowNumbers, encoded); !changed.isEmpty())
         ShowWarning(changed);
     return true;
+}
+
+std::optional<QString> MainWindow::chooseGradeFile(FileDialogPerUse& dialog)
+{
+    if (dialog.Folder() == sortsFolder_)
+        CreateSortsFolder(sortsFolder_);
+    std::optional<QString> chosen = ChooseFile(dialog);
+    choices_.SetFolder(QString::fromLatin1(dialog.Name()), dialog.Folder());
+    return chosen;
 }
 
 bool MainWindow::mayCloseWithGradeTable()
@@ -104,7 +117,7 @@ void MainWindow::onLoadFileClicked(QObject*)
         return;
     }
     gradeStatusLine->setText(QString());
-    const std::optional<QString> chosen = ChooseFile(openDialog);
+    const std::optional<QString> chosen = chooseGradeFile(openDialog);
     if (!chosen)
         return;
     const std::vector<std::string> lines = ReadGradeListFileLines(*chosen);

@@ -4,6 +4,7 @@
 #include "app/HandlerBinding.h"
 #include "app/Pictures.h"
 #include "app/SortsFolder.h"
+#include "app/WindowPlacement.h"
 #include "app/WindowFonts.h"
 #include "platform/controls/DropDownComboBox.h"
 #include "platform/controls/IndicatorEdit.h"
@@ -14,6 +15,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,9 +157,10 @@ void UseDecimalPoint()
 
 } // namespace
 
-MainWindow::MainWindow()
+MainWindow::MainWindow(RememberedChoices choices)
     : openDialog(this, "OpenDialog1", QFileDialog::AcceptOpen),
-      saveDialog(this, "SaveDialog1", QFileDialog::AcceptSave)
+      saveDialog(this, "SaveDialog1", QFileDialog::AcceptSave),
+      choices_(std::move(choices))
 {
     buildWindow();
     installLinkHandOvers();
@@ -169,10 +172,29 @@ MainWindow::MainWindow()
     writeGradeTableHeader();
     resetGradeTable();
     buildTransfer();
-    sortsFolder_ = SortsFolderBeside(QCoreApplication::applicationFilePath());
-    CreateSortsFolder(sortsFolder_);
-    openDialog.SetFolder(sortsFolder_);
-    saveDialog.SetFolder(sortsFolder_);
+    const QString program = QCoreApplication::applicationFilePath();
+    sortsFolder_ = ChooseSortsFolder(program, UserDocumentsFolder());
+    // Beside the program it is made at start; in the documents, when first used.
+    if (sortsFolder_ == SortsFolderBeside(program))
+        CreateSortsFolder(sortsFolder_);
+    offerRememberedChoices();
+}
+
+void MainWindow::offerRememberedChoices()
+{
+    for (FileDialogPerUse* dialog : {&openDialog, &saveDialog}) {
+        const QString folder = choices_.Folder(QString::fromLatin1(dialog->Name()));
+        dialog->SetFolder(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : sortsFolder_);
+    }
+    if (const QString port = choices_.Port(); !port.isEmpty())
+        portNameBox->setCurrentText(port);
+    if (const std::optional<QPoint> position = choices_.Position()) {
+        QList<QRect> areas;
+        for (const QScreen* screen : QGuiApplication::screens())
+            areas.append(screen->availableGeometry());
+        if (const std::optional<QPoint> placed = PlaceOnScreen(*position, size(), areas))
+            move(*placed);
+    }
 }
 
 MainWindow::~MainWindow()
@@ -189,6 +211,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     RunHandler([&] { onClose(this); });
+    choices_.SetPosition(pos());
     event->accept();
 }
 

@@ -3,6 +3,7 @@
 // the program uses for them, and the event handlers. What each handler does
 // is kept in a file of its own feature; this class binds them.
 #include "app/FileDialogPerUse.h"
+#include "app/RememberedChoices.h"
 #include "grades/GradeRecord.h"
 #include "grades/GradeTransfer.h"
 #include "link/ExchangeScheduler.h"
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 
 class QCheckBox;
@@ -44,7 +46,9 @@ inline const char* const NoLinkText = "Нет связи с прибором";
 
 class MainWindow : public QWidget {
 public:
-    MainWindow();
+    // The choices remembered from the last run are offered, and the new ones
+    // kept, in `choices`.
+    explicit MainWindow(RememberedChoices choices = {});
     ~MainWindow() override;
 
     // Window and pages.
@@ -124,7 +128,7 @@ public:
 
     // Without a place on screen.
     QTimer* exchangeTimer;
-    // Built for each use; they start in the folder Sorts beside the program.
+    // Built for each use; they start in the folder used last, or the Sorts folder.
     FileDialogPerUse openDialog;
     FileDialogPerUse saveDialog;
 
@@ -212,7 +216,8 @@ public:
     // Whether the calibration input tagged `tag` holds a number.
     bool calibrationInputValid(int tag) const { return inputValid_.at(static_cast<std::size_t>(tag)); }
     int selectedColumn() const { return selectedColumn_; }
-    // Where the grade list files go: the folder Sorts beside the program.
+    // Where the grade list files go: the folder Sorts beside the program when
+    // that folder is the user's own, otherwise in the user's documents.
     const QString& sortsFolder() const { return sortsFolder_; }
 
 protected:
@@ -239,6 +244,12 @@ private:
     bool saveGradeTable();
     // Asked before the window closes with unsaved edits; false keeps it open.
     bool mayCloseWithGradeTable();
+    // Shows the dialog in the folder it used last, or in the Sorts folder,
+    // made if missing; the folder it ends in is remembered.
+    std::optional<QString> chooseGradeFile(FileDialogPerUse& dialog);
+    // The remembered port, dialog folders and window position, where they
+    // still apply.
+    void offerRememberedChoices();
 
     SerialLink link_;
     InstrumentStatus instrument_;
@@ -254,5 +265,6 @@ private:
     // The grid column of the selected cell: what a key typed there may be.
     int selectedColumn_ = 0;
     QString sortsFolder_;
+    RememberedChoices choices_;
 };
 

@@ -30,6 +30,7 @@ void MainWindow::onPortButtonClicked(QObject*)
             return;
         }
         statusBar->panel(0)->setToolTip(QString());
+        choices_.SetPort(portNameBox->currentText());
         portNameBox->setEnabled(false);
         baudRateBox->setEnabled(false);
         for (QWidget* control : {static_cast<QWidget*>(rawSendButton), static_cast<QWidget*>(dtrBox),

@@ -7,6 +7,7 @@
 #include "app/MainWindowProgram.h"
 #include "platform/NumberText.h"
 
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -129,10 +130,39 @@ TEST(ErrorBox, ShowsTheMessageInAModalBox)
     EXPECT_EQ(seen, QStringLiteral("Cannot create file b.lbr"));
 }
 
+// The toolkit's own buttons speak Russian though the locale below is "C".
+TEST(ToolkitTexts, StandardButtonsAreRussian)
+{
+    const struct {
+        const char* name;
+        QDialogButtonBox::StandardButton button;
+        QString caption;
+    } rows[] = {
+        {"yes", QDialogButtonBox::Yes, QStringLiteral("&Да")},
+        {"no", QDialogButtonBox::No, QStringLiteral("&Нет")},
+        {"cancel", QDialogButtonBox::Cancel, QStringLiteral("Отмена")},
+        {"save", QDialogButtonBox::Save, QStringLiteral("Сохранить")},
+        {"open", QDialogButtonBox::Open, QStringLiteral("Открыть")},
+    };
+    QDialogButtonBox box;
+    for (const auto& row : rows)
+        box.addButton(row.button);
+    for (const auto& row : rows)
+        EXPECT_EQ(box.button(row.button)->text(), row.caption) << row.name;
+
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Warning!"), QStringLiteral("Переписать?"),
+                         QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(question.button(QMessageBox::Yes)->text(), QStringLiteral("&Да"));
+    EXPECT_EQ(question.windowTitle(), QStringLiteral("Warning!")) << "the program's own texts stay as they are";
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // An English locale: the toolkit's texts must be Russian whatever it is.
+    qputenv("LC_ALL", "C");
+    qputenv("LANG", "C");
     Application application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

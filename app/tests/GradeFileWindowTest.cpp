@@ -344,6 +344,7 @@ TEST_F(GradeFilePrompts, DialogsStartInTheSortsFolderWithTheFilterAndOfferTheNam
     EXPECT_EQ(selectedFilter, filters.value(0));
     EXPECT_EQ(directory, QDir(form.sortsFolder()).absolutePath());
     EXPECT_EQ(WholeFile(chosen), QByteArray("N;1;2;3;\r\n"));
+    EXPECT_EQ(form.statusBar->message(), QStringLiteral("Файл сохранён: ") + chosen) << "the status bar tells where it went";
 
     QStringList offered;
     OnNextModal([&](QWidget* shown) {
@@ -354,6 +355,7 @@ TEST_F(GradeFilePrompts, DialogsStartInTheSortsFolderWithTheFilterAndOfferTheNam
     });
     form.saveFileButton->click();
     EXPECT_EQ(offered, QStringList{chosen});
+    EXPECT_EQ(form.statusBar->message(), QString()) << "a cancelled save wrote no file";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(' ').toStdString();
 }
 

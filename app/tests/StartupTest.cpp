@@ -84,6 +84,55 @@ TEST(SortsFolder, PathBesideTheExecutable)
     EXPECT_EQ(SortsFolderBeside(QStringLiteral("/vlagomer")), QStringLiteral("/Sorts"));
 }
 
+// An installed program keeps its files in the user's documents; a program in
+// a folder of the user's own keeps them beside itself.
+TEST(SortsFolder, BesideTheProgramOnlyWhereThatFolderIsTheUsersOwn)
+{
+    QTemporaryDir root;
+    const QString tree = root.path();
+    for (const char* folder : {"usr/bin", "usr/local/bin", "home/me/Documents", "home/me/vlagomer-1.0", "opt/vlagomer"})
+        ASSERT_TRUE(QDir(tree).mkpath(QString::fromLatin1(folder)));
+    ASSERT_TRUE(QFile::link(tree + QStringLiteral("/usr/bin"), tree + QStringLiteral("/bin")));
+    ASSERT_TRUE(QFile::link(tree + QStringLiteral("/usr/bin"), tree + QStringLiteral("/home/me/bin")));
+    const QStringList system{tree + QStringLiteral("/usr"), tree + QStringLiteral("/opt")};
+    const QString documents = tree + QStringLiteral("/home/me/Documents");
+    const QString inDocuments = documents + QStringLiteral("/Sorts");
+
+    const struct {
+        const char* name;
+        QString program;
+        QStringList systemFolders;
+        QString sorts;
+    } rows[] = {
+        {"installed", tree + QStringLiteral("/usr/bin/vlagomer"), system, inDocuments},
+        {"installed locally", tree + QStringLiteral("/usr/local/bin/vlagomer"), system, inDocuments},
+        {"in a system folder by a link", tree + QStringLiteral("/home/me/bin/vlagomer"), system, inDocuments},
+        {"in /opt", tree + QStringLiteral("/opt/vlagomer/vlagomer"), system, inDocuments},
+        {"a folder named like a system one", tree + QStringLiteral("/usr/bin/vlagomer"), {tree + QStringLiteral("/us")},
+         tree + QStringLiteral("/usr/bin/Sorts")},
+        {"unpacked in the home folder", tree + QStringLiteral("/home/me/vlagomer-1.0/vlagomer"), system,
+         tree + QStringLiteral("/home/me/vlagomer-1.0/Sorts")},
+        {"the real /usr/bin, whoever runs it", QStringLiteral("/usr/bin/vlagomer"), SystemFolders(), inDocuments},
+        {"the real /bin", QStringLiteral("/bin/vlagomer"), SystemFolders(), inDocuments},
+        {"the build tree", QCoreApplication::applicationFilePath(), SystemFolders(),
+         QCoreApplication::applicationDirPath() + QStringLiteral("/Sorts")},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(ChooseSortsFolder(row.program, documents, row.systemFolders), row.sorts) << row.name;
+    EXPECT_FALSE(QFileInfo::exists(inDocuments)) << "the folder is made when first used, not when chosen";
+}
+
+TEST(SortsFolder, ReadOnlyProgramFolderForAnOrdinaryUser)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders; the system folders cover it";
+    QTemporaryDir root;
+    ASSERT_TRUE(QFile::setPermissions(root.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    EXPECT_EQ(ChooseSortsFolder(root.filePath(QStringLiteral("vlagomer")), QStringLiteral("/docs"), {}),
+              QStringLiteral("/docs/Sorts"));
+    QFile::setPermissions(root.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 class SortsFolderCreation : public ::testing::Test {
 protected:
     QTemporaryDir beside;
@@ -94,6 +143,14 @@ TEST_F(SortsFolderCreation, AbsentFolderIsCreated)
 {
     CreateSortsFolder(folder());
     EXPECT_TRUE(QFileInfo(folder()).isDir());
+}
+
+// The documents folder itself may be missing on a first start.
+TEST_F(SortsFolderCreation, MissingFoldersAboveAreCreatedAsWell)
+{
+    const QString deep = beside.filePath(QStringLiteral("Documents/Sorts"));
+    CreateSortsFolder(deep);
+    EXPECT_TRUE(QFileInfo(deep).isDir());
 }
 
 TEST_F(SortsFolderCreation, ExistingFolderIsLeftAsItIs)

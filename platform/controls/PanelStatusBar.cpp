@@ -18,7 +18,23 @@ PanelStatusBar::PanelStatusBar(std::initializer_list<int> panelWidths, int heigh
         layout->addWidget(panel);
         panels_.push_back(panel);
     }
-    layout->addStretch(1);
+    message_ = new QLabel(this);
+    message_->setObjectName(QStringLiteral("StatusMessage"));
+    message_->setIndent(2);
+    // A long message is cut at the window's edge instead of widening it.
+    message_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    layout->addWidget(message_, 1);
+}
+
+void PanelStatusBar::showMessage(const QString& text)
+{
+    message_->setText(text);
+    message_->setToolTip(text);
+}
+
+QString PanelStatusBar::message() const
+{
+    return message_->text();
 }
 
 int PanelStatusBar::panelCount() const

@@ -15,7 +15,12 @@ public:
     QString panelText(int index) const;
     void setPanelText(int index, const QString& text);
     QLabel* panel(int index) const;
+    // A message in the room right of the panels, such as where a file went;
+    // shown whole in its tooltip where it does not fit.
+    void showMessage(const QString& text);
+    QString message() const;
 
 private:
     std::vector<QLabel*> panels_;
+    QLabel* message_;
 };

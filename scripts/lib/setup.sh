@@ -6,6 +6,8 @@ VLAGOMER_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 VLAGOMER_PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # the toolkit's own texts in Russian
+    qt6-translations-l10n
     libjpeg62-turbo-dev libxcb1-dev
     libgtest-dev
     fonts-paratype fonts-liberation fonts-roboto

@@ -1,0 +1,36 @@
+#pragma once
+// What the user chose last, kept from one run to the next in a settings file:
+// the port that opened, the folder of each file dialog, the window's
+// position. A missing, unreadable or corrupt file, or a value of the wrong
+// kind in it, reads as nothing remembered; a file that cannot be written
+// keeps nothing. Neither is reported: the program works as on a first start.
+#include <QPoint>
+#include <QString>
+
+#include <optional>
+
+class RememberedChoices {
+public:
+    // Without a file: nothing is read or kept.
+    RememberedChoices() = default;
+    explicit RememberedChoices(QString file);
+
+    QString Port() const;
+    void SetPort(const QString& port);
+
+    // The folder the dialog named `dialogName` showed last; empty when none.
+    QString Folder(const QString& dialogName) const;
+    void SetFolder(const QString& dialogName, const QString& folder);
+
+    std::optional<QPoint> Position() const;
+    void SetPosition(QPoint position);
+
+private:
+    QString text(const QString& key) const;
+    void keep(const QString& key, const QString& value) const;
+
+    QString file_;
+};
+
+// vlagomer/vlagomer.conf in the user's configuration folder.
+QString UserChoicesFile();
