@@ -6,6 +6,8 @@ ProgramOptions ParseProgramOptions(std::span<const std::string_view> arguments)
     for (const std::string_view argument : arguments) {
         if (argument == "--help" || argument == "-h") {
             options.HelpWanted = true;
+        } else if (argument == "--version") {
+            options.VersionWanted = true;
         } else if (argument == "--service") {
             options.Service = true;
         } else if (options.Error.empty()) {
@@ -25,5 +27,6 @@ std::string ProgramUsageText()
            "  --service   also open the window \"Сервисный режим\": calibration, zero\n"
            "              settings, identification, clearing the instrument's grade\n"
            "              table, port lines, raw transfer\n"
-           "  -h, --help  print this help and exit\n";
+           "  -h, --help  print this help and exit\n"
+           "  --version   print the version and exit\n";
 }

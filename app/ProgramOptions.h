@@ -8,6 +8,7 @@
 struct ProgramOptions {
     bool Service = false;
     bool HelpWanted = false; // --help or -h anywhere: print the usage, nothing else
+    bool VersionWanted = false; // --version anywhere: print the version, nothing else
     std::string Error;       // an argument the program does not know; empty when all were understood
 };
 

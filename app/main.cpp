@@ -3,6 +3,7 @@
 #include "app/ProgramOptions.h"
 #include "app/ProgramWindow.h"
 #include "app/ToolkitEnvironment.h"
+#include "platform/ProgramVersion.h"
 
 #include <QStyleFactory>
 
@@ -22,9 +23,10 @@ ProgramOptions OptionsOf(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
-    // Help needs no display: it is answered before the toolkit starts.
-    if (OptionsOf(argc, argv).HelpWanted) {
-        std::cout << ProgramUsageText();
+    // Help and the version need no display: they are answered before the toolkit starts.
+    const ProgramOptions early = OptionsOf(argc, argv);
+    if (early.HelpWanted || early.VersionWanted) {
+        std::cout << (early.HelpWanted ? ProgramUsageText() : VersionText("vlagomer"));
         return 0;
     }
     PrepareToolkitEnvironment();

@@ -21,7 +21,8 @@ const char* const GeneralHelp =
     "                                upload a grade table under the access code\n"
     "  watch PORT [--csv FILE]       print the readings of every poll\n"
     "\n"
-    "Run 'vlagomer-cli COMMAND --help' for one command.\n"
+    "Run 'vlagomer-cli COMMAND --help' for one command, 'vlagomer-cli --version' for\n"
+    "the version.\n"
     "Exit status: 0 success, 1 instrument or link failure, 2 bad usage.\n";
 
 struct CommandSyntax {
@@ -105,6 +106,10 @@ ParsedCli ParseCli(std::span<const std::string_view> arguments)
     }
     if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
         parsed.Help = GeneralHelp;
+        return parsed;
+    }
+    if (arguments[0] == "--version") {
+        parsed.VersionWanted = true;
         return parsed;
     }
     const auto found = Commands().find(arguments[0]);

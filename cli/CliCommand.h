@@ -21,6 +21,7 @@ struct CliCommand {
 struct ParsedCli {
     std::optional<CliCommand> Command; // set when there is work to do
     std::string Help;                  // set when help was asked for: print it, succeed
+    bool VersionWanted = false;        // print the version, succeed
     std::string Error;                 // set on bad usage: one line, naming the fault
 };
 

@@ -6,12 +6,27 @@
 #include "cli/ProgressBar.h"
 #include "cli/TableRows.h"
 #include "grades/GradeListFile.h"
+#include "platform/Cp1251.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <unistd.h>
+
+namespace {
+
+// A terminal shows text in its own encoding, UTF-8, with its own line ends;
+// files and pipes get the grade list file's bytes.
+std::string TerminalText(const std::string& fileBytes)
+{
+    QString text = Cp1251ToText(fileBytes);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text.toStdString();
+}
+
+} // namespace
 
 int ReadGradeTable(const CliCommand& command)
 {
@@ -50,7 +65,8 @@ int ReadGradeTable(const CliCommand& command)
         return Failure("the instrument holds no grades: nothing written");
     const EncodedGradeList encoded = EncodeGradeList(rows);
     if (command.File.empty() || command.File == "-") {
-        if (std::fwrite(encoded.Bytes.data(), 1, encoded.Bytes.size(), stdout) != encoded.Bytes.size()
+        const std::string bytes = ::isatty(STDOUT_FILENO) == 1 ? TerminalText(encoded.Bytes) : encoded.Bytes;
+        if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()
             || std::fflush(stdout) != 0)
             return Failure("cannot write the grade table to standard output");
     } else {

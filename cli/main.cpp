@@ -2,6 +2,7 @@
 // protocol and grade list code.
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
+#include "platform/ProgramVersion.h"
 
 #include <QCoreApplication>
 
@@ -45,6 +46,10 @@ int main(int argc, char** argv)
     const ParsedCli parsed = ParseCli(arguments);
     if (!parsed.Help.empty()) {
         std::cout << parsed.Help;
+        return ExitSuccess;
+    }
+    if (parsed.VersionWanted) {
+        std::cout << VersionText("vlagomer-cli");
         return ExitSuccess;
     }
     if (!parsed.Command) {

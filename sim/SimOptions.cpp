@@ -128,6 +128,10 @@ ParsedCommandLine ParseCommandLine(std::span<const std::string_view> arguments)
             result.HelpWanted = true;
             return result;
         }
+        if (argument == "--version") {
+            result.VersionWanted = true;
+            return result;
+        }
         std::optional<std::string_view> inlineValue;
         if (const std::size_t equals = argument.find('='); equals != std::string_view::npos) {
             inlineValue = argument.substr(equals + 1);
@@ -209,6 +213,7 @@ Faults:
                        pseudo-terminal the program sees its device vanish
 
   -h, --help           show this help
+  --version            show the version
 )";
 }
 

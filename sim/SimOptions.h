@@ -26,6 +26,7 @@ struct SimOptions {
 struct ParsedCommandLine {
     std::optional<SimOptions> Options; // empty when help was asked for or on error
     bool HelpWanted = false;
+    bool VersionWanted = false;
     std::string Error;
 };
 

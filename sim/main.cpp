@@ -6,6 +6,7 @@
 #include "sim/StartingState.h"
 #include "sim/TableFile.h"
 #include "sim/Terminal.h"
+#include "platform/ProgramVersion.h"
 
 #include <csignal>
 #include <cstdio>
@@ -55,6 +56,10 @@ int main(int argc, char** argv)
     const sim::ParsedCommandLine commandLine = sim::ParseCommandLine(arguments);
     if (commandLine.HelpWanted) {
         std::cout << sim::UsageText();
+        return 0;
+    }
+    if (commandLine.VersionWanted) {
+        std::cout << VersionText("vlagomer-sim");
         return 0;
     }
     if (!commandLine.Options) {

@@ -15,6 +15,7 @@ struct OptionsCase {
     bool Service;
     bool Help;
     const char* Error;
+    bool Version = false;
 };
 
 void PrintTo(const OptionsCase& row, std::ostream* out) { *out << row.Name; }
@@ -27,6 +28,7 @@ TEST_P(ProgramOptionsParsing, Understands)
     EXPECT_EQ(options.Service, GetParam().Service);
     EXPECT_EQ(options.HelpWanted, GetParam().Help);
     EXPECT_EQ(options.Error, GetParam().Error);
+    EXPECT_EQ(options.VersionWanted, GetParam().Version);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,6 +39,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"ShortHelp", {"-h"}, false, true, ""},
                       OptionsCase{"HelpAfterAnUnknownOne", {"--frobnicate", "--help"}, false, true,
                                   "unknown argument '--frobnicate'"},
+                      OptionsCase{"Version", {"--service", "--version"}, true, false, "", true},
                       OptionsCase{"Unknown", {"--service", "COM3"}, true, false, "unknown argument 'COM3'"}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.Name); });
 

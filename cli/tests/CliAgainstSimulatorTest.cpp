@@ -3,6 +3,7 @@
 
 #include "grades/GradeListFile.h"
 #include "link/PortDiscovery.h"
+#include "platform/Cp1251.h"
 #include "platform/serial/UucpLock.h"
 #include "sim/testing/SimulatorProcess.h"
 
@@ -292,6 +293,24 @@ TEST(CliRead, StandardOutputByDashOrByItsPath)
         fs::remove(stray);
     }
     EXPECT_TRUE(fs::is_symlink("/dev/stdout")) << "the link is left as it was";
+}
+
+// A person at a terminal reads the names; the file's bytes go to files and pipes.
+TEST(CliRead, ATerminalShowsTheTableInItsOwnEncoding)
+{
+    SimulatorProcess simulator({"--steady"});
+    const CliResult piped = RunCli({"read", simulator.Path()});
+    ASSERT_EQ(piped.ExitCode, 0) << piped.Err;
+    for (const char* output : {"", "-"}) {
+        std::vector<std::string> arguments{"read", simulator.Path()};
+        if (*output != '\0')
+            arguments.insert(arguments.end(), {"-o", output});
+        const CliResult shown = RunCli(arguments, 90s, OutputTo::Terminal);
+        ASSERT_EQ(shown.ExitCode, 0) << output << ": " << shown.Err;
+        // The terminal ends each line with CR LF as it shows it.
+        EXPECT_EQ(shown.Out, Cp1251ToText(piped.Out).toStdString()) << output;
+        EXPECT_EQ(shown.Out.substr(0, 16), "Самотлор") << output;
+    }
 }
 
 TEST(CliRead, AnEmptyTableWritesNothing)

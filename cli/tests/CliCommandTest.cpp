@@ -129,4 +129,12 @@ TEST(CliHelp, EveryCommandHasItsOwnAndTheProgramOneForAll)
         << "help wins over the faults of the rest of the line";
 }
 
+TEST(CliVersion, IsAnsweredInPlaceOfACommand)
+{
+    const ParsedCli parsed = Parse({"--version"});
+    EXPECT_TRUE(parsed.VersionWanted);
+    EXPECT_FALSE(parsed.Command);
+    EXPECT_TRUE(parsed.Error.empty());
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 #include "sim/testing/ChildProcess.h"
 
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
@@ -11,10 +12,31 @@
 
 using Clock = std::chrono::steady_clock;
 
-CliProcess::CliProcess(const std::vector<std::string>& arguments)
+namespace {
+
+// A pseudo-terminal as a pipe: [0] the master, read as the terminal shows
+// what is written, [1] the slave, written by the child.
+bool OpenTerminal(int ends[2])
+{
+    ends[0] = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (ends[0] < 0)
+        return false;
+    if (::grantpt(ends[0]) == 0 && ::unlockpt(ends[0]) == 0) {
+        ends[1] = ::open(::ptsname(ends[0]), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        if (ends[1] >= 0)
+            return true;
+    }
+    ::close(ends[0]);
+    return false;
+}
+
+} // namespace
+
+CliProcess::CliProcess(const std::vector<std::string>& arguments, OutputTo output)
 {
     int out[2], err[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0)
+    const bool outOpen = output == OutputTo::Terminal ? OpenTerminal(out) : ::pipe2(out, O_CLOEXEC) == 0;
+    if (!outOpen || ::pipe2(err, O_CLOEXEC) != 0)
         throw std::runtime_error("cannot make pipes");
     started_ = Clock::now();
     try {
@@ -103,8 +125,8 @@ CliResult CliProcess::Wait(std::chrono::milliseconds timeout)
     return result_;
 }
 
-CliResult RunCli(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout)
+CliResult RunCli(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout, OutputTo output)
 {
-    CliProcess process(arguments);
+    CliProcess process(arguments, output);
     return process.Wait(timeout);
 }

@@ -12,9 +12,12 @@ struct CliResult {
     std::chrono::milliseconds Elapsed{};
 };
 
+// Where the child's standard output goes; its standard error is a pipe.
+enum class OutputTo { Pipe, Terminal };
+
 class CliProcess {
 public:
-    explicit CliProcess(const std::vector<std::string>& arguments);
+    explicit CliProcess(const std::vector<std::string>& arguments, OutputTo output = OutputTo::Pipe);
     ~CliProcess(); // kills it if it still runs
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -36,4 +39,4 @@ private:
 };
 
 CliResult RunCli(const std::vector<std::string>& arguments,
-                 std::chrono::milliseconds timeout = std::chrono::seconds(90));
+                 std::chrono::milliseconds timeout = std::chrono::seconds(90), OutputTo output = OutputTo::Pipe);

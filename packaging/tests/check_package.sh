@@ -1,7 +1,9 @@
 #!/bin/bash
 # Builds the Debian package from a built tree and checks it: exactly the
-# programs, the menu entry, the icons and the AppStream data; the menu entry
-# and the AppStream data valid; dependencies taken from the linked libraries.
+# programs, their manual pages, the menu entry, the icons, the AppStream data,
+# the copyright and the changelog; lintian finding no error or warning; the
+# menu entry and the AppStream data valid; dependencies taken from the linked
+# libraries; each program telling the package's version.
 # Usage: check_package.sh BUILD_DIR APP_ID PROGRAM...
 set -euo pipefail
 
@@ -26,6 +28,10 @@ deb=${debs[0]}
 echo "built $(basename "$deb")"
 
 expected="$(printf './usr/bin/%s\n' "${programs[@]}")
+$(printf './usr/share/man/man1/%s.1.gz\n' "${programs[@]}")
+./usr/share/man/ru/man1/vlagomer.1.gz
+./usr/share/doc/vlagomer/changelog.gz
+./usr/share/doc/vlagomer/copyright
 ./usr/share/applications/$id.desktop
 ./usr/share/icons/hicolor/128x128/apps/$id.png
 ./usr/share/icons/hicolor/32x32/apps/$id.png
@@ -44,6 +50,12 @@ for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libjpeg62-
     grep -qxF "$package" <<<"$packages" || fail "Depends lacks $package"
 done
 
+# Errors and warnings only: the informational tags are about the build's
+# compiler flags, which the one who builds chooses.
+lintian --no-cfg --fail-on none "$deb" >"$work/lintian.log" 2>&1 \
+    || { cat "$work/lintian.log" >&2; fail "lintian could not check the package"; }
+grep -E '^[EW]: ' "$work/lintian.log" >&2 && fail "lintian finds the faults above"
+
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 desktop-file-validate "$root/usr/share/applications/$id.desktop" || fail "desktop-file-validate"
@@ -56,6 +68,28 @@ done
 for program in "${programs[@]}"; do
     [ "$program" = vlagomer ] && continue
     "$root/usr/bin/$program" --help >/dev/null || fail "the packaged $program does not run"
+done
+version=$(dpkg-deb -f "$deb" Version)
+for program in "${programs[@]}"; do
+    answer=$("$root/usr/bin/$program" --version) || fail "$program --version failed"
+    [ "$answer" = "$program $version" ] || fail "$program --version says '$answer', the package is $version"
+done
+# Each option a program's help names is in its manual page (English and, for
+# the window, Russian).
+helps() {
+    "$root/usr/bin/$1" --help
+    [ "$1" = vlagomer-cli ] || return 0
+    local command
+    for command in $("$root/usr/bin/$1" --help | sed -n 's/^  \([a-z]\+\) .*/\1/p'); do
+        "$root/usr/bin/$1" "$command" --help
+    done
+}
+for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/ru/man1/*.1.gz; do
+    program=$(basename "$page" .1.gz)
+    text=$(zcat "$page" | sed 's/\\-/-/g; s/\\f[BIRP]//g')
+    for option in $(helps "$program" | grep -oE '(^|[ [])--?[a-z][a-z-]*' | sed 's/^[ []//' | sort -u); do
+        grep -qF -- "$option" <<<"$text" || fail "${page#"$root"} does not tell of $option"
+    done
 done
 # What the menu entry starts: the window comes up and stays until it is ended.
 status=0

@@ -15,7 +15,7 @@ VLAGOMER_PACKAGES=(
     # the window on a virtual X server with a window manager
     xvfb openbox xdotool x11-utils
     # the Debian package and its checks
-    desktop-file-utils appstream dpkg-dev file
+    desktop-file-utils appstream dpkg-dev file lintian
     # fuzzing
     clang libclang-rt-14-dev
 )

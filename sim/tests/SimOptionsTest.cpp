@@ -119,5 +119,13 @@ TEST(SimOptions, HelpIsAskedForWithEitherSpelling)
     EXPECT_NE(UsageText().find("--hangup-after"), std::string::npos);
 }
 
+TEST(SimOptions, VersionIsAskedForInPlaceOfARun)
+{
+    const ParsedCommandLine parsed = Parse({"--steady", "--version"});
+    EXPECT_TRUE(parsed.VersionWanted);
+    EXPECT_FALSE(parsed.Options);
+    EXPECT_FALSE(Parse({"--steady"}).VersionWanted);
+}
+
 } // namespace
 } // namespace sim
