@@ -118,14 +118,11 @@ void MainWindow::wakeExchangeForWork()
 void MainWindow::handleReply(const ReceivedReply& reply)
 {
     exchange_.ReplyCame();
-    // A reply is as long as its frame asked for, which tells its kind.
-    if (reply.Bytes.size() == GradeReplyLength) {
+    if (reply.IsGradeReply()) {
         handleGradeReply(reply);
         return;
     }
-    std::array<std::uint8_t, StatusFrameLength> frame{};
-    std::copy_n(reply.Bytes.begin(), std::min<std::size_t>(reply.Bytes.size(), frame.size()), frame.begin());
-    showStatusFrame(frame);
+    showStatusFrame(reply.StatusFrame());
 }
 
 void MainWindow::showSendResult(std::uint64_t sequence, bool ok)

@@ -89,14 +89,12 @@ void InstrumentSession::HandleReply(const ReceivedReply& reply)
 void InstrumentSession::TakeReply(const ReceivedReply& reply)
 {
     exchange_.ReplyCame();
-    // A reply is as long as its frame asked for, which tells its kind.
-    if (reply.Bytes.size() == GradeReplyLength) {
+    if (reply.IsGradeReply()) {
         if (OnGradeReply)
             OnGradeReply(std::span(reply.Bytes).first<GradeReplyLength>(), reply.Sequence);
         return;
     }
-    std::array<std::uint8_t, StatusFrameLength> frame{};
-    std::copy_n(reply.Bytes.begin(), std::min<std::size_t>(reply.Bytes.size(), frame.size()), frame.begin());
+    const std::array<std::uint8_t, StatusFrameLength> frame = reply.StatusFrame();
     const StatusBytes status(frame);
     instrument_.Report(RawReading(status, Reading::AccessCode));
     if (OnStatus)

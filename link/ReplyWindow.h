@@ -12,7 +12,10 @@
 // worker held up sees more bytes at once, or a silence later, and so takes
 // fewer replies, never a wrong one.
 #include "platform/WinTypes.h"
+#include "protocol/FrameConstants.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -22,6 +25,16 @@
 struct ReceivedReply {
     std::vector<std::uint8_t> Bytes;
     std::uint64_t Sequence = 0; // of the frame it answers
+
+    // A reply is as long as its frame asked for, which tells its kind.
+    bool IsGradeReply() const { return Bytes.size() == GradeReplyLength; }
+    // The reply as a status frame, zeros past its end.
+    std::array<std::uint8_t, StatusFrameLength> StatusFrame() const
+    {
+        std::array<std::uint8_t, StatusFrameLength> frame{};
+        std::copy_n(Bytes.begin(), std::min(Bytes.size(), frame.size()), frame.begin());
+        return frame;
+    }
 };
 
 class ReplyWindow {

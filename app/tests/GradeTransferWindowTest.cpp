@@ -82,7 +82,7 @@ protected:
         // Every grade reply is counted, and the status line it leaves.
         const LinkHandOvers window = form.link().HandOvers();
         form.link().SetHandOvers({[this, window](const ReceivedReply& reply) {
-                                      const bool grade = reply.Bytes.size() == GradeReplyLength;
+                                      const bool grade = reply.IsGradeReply();
                                       if (!grade)
                                           statusReplies.push_back(reply.Bytes);
                                       window.Reply(reply);
