@@ -1,6 +1,6 @@
 #pragma once
-// Decodes a JPEG image held in memory with libjpeg, into a QImage of
-// Format_RGB32.
+// Decodes a JPEG image held in memory into a QImage of Format_RGB32: with
+// libjpeg, or with Qt's own plugin where libjpeg is not at hand (Windows).
 #include <QByteArray>
 #include <QImage>
 

@@ -141,6 +141,9 @@ public:
     // portDiscoveryRoot; run each time the list drops down.
     void refreshPortList();
     std::filesystem::path portDiscoveryRoot = "/";
+    // The port the box names: a device shown by what it is ("USB-SERIAL
+    // CH340 (COM5)") opens by its name ("COM5"); typed text as it stands.
+    QString chosenPortName() const;
     void onExchangeTick(QObject* sender);
     // Opens the port again when its device comes back under the same name,
     // while the user keeps it open.

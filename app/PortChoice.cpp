@@ -23,7 +23,15 @@ void MainWindow::refreshPortList()
     while (portNameBox->count() > OwnPortItems)
         portNameBox->removeItem(portNameBox->count() - 1);
     for (const SerialDevice& device : DiscoverSerialDevices(portDiscoveryRoot)) {
-        portNameBox->addItem(QFile::decodeName(QByteArray::fromStdString(device.Path)));
+        const QString path = QFile::decodeName(QByteArray::fromStdString(device.Path));
+        if (device.Description.empty()) {
+            portNameBox->addItem(path);
+        } else {
+            // What the adapter is, with the port's name: "USB-SERIAL CH340 (COM5)".
+            const QString description = QString::fromStdString(device.Description);
+            portNameBox->addItem(description.contains(path) ? description : description + QStringLiteral(" (%1)").arg(path),
+                                 path);
+        }
         if (!device.Target.empty())
             portNameBox->setItemData(portNameBox->count() - 1, QFile::decodeName(QByteArray::fromStdString(device.Target)),
                                    Qt::ToolTipRole);
@@ -34,12 +42,21 @@ void MainWindow::refreshPortList()
     portNameBox->setEditText(typed);
 }
 
+QString MainWindow::chosenPortName() const
+{
+    const QString shown = portNameBox->currentText();
+    if (const int index = portNameBox->findText(shown); index >= 0)
+        if (const QVariant name = portNameBox->itemData(index); name.isValid())
+            return name.toString();
+    return shown;
+}
+
 // The status panel keeps its short message; the reason and the remedy go to
 // its tooltip and, for whoever started the program from a terminal, to
 // standard error.
 void MainWindow::explainPortFailure(DWORD error)
 {
-    const std::string reason = PortFailureReason(QFile::encodeName(portNameBox->currentText()).toStdString(), error);
+    const std::string reason = PortFailureReason(QFile::encodeName(chosenPortName()).toStdString(), error);
     statusBar->panel(0)->setToolTip(QString::fromStdString(reason));
     std::fprintf(stderr, "vlagomer: %s\n", reason.c_str());
 }

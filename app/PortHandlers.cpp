@@ -20,7 +20,8 @@
 void MainWindow::onPortButtonClicked(QObject*)
 {
     if (portButton->isChecked()) {
-        const QString failure = link_.Open(portNameBox->currentText());
+        const QString portName = chosenPortName();
+        const QString failure = link_.Open(portName);
         const DWORD openError = GetLastError();
         if (link_.Handle() == INVALID_HANDLE_VALUE)
             portButton->setChecked(false);
@@ -30,7 +31,7 @@ void MainWindow::onPortButtonClicked(QObject*)
             return;
         }
         statusBar->panel(0)->setToolTip(QString());
-        choices_.SetPort(portNameBox->currentText());
+        choices_.SetPort(portName);
         portNameBox->setEnabled(false);
         baudRateBox->setEnabled(false);
         for (QWidget* control : {static_cast<QWidget*>(rawSendButton), static_cast<QWidget*>(dtrBox),
@@ -41,7 +42,7 @@ void MainWindow::onPortButtonClicked(QObject*)
         // Whatever interval the ticks last had, they start again at 250 ms.
         exchangeTimer->start(ExchangeScheduler::TickInterval);
         showTransferState();
-        portReturnWatch->Watch(portNameBox->currentText());
+        portReturnWatch->Watch(portName);
     } else {
         portReturnWatch->Stop();
         link_.Close();
@@ -62,7 +63,7 @@ void MainWindow::onPortReopened()
 {
     statusBar->panel(0)->setToolTip(
         QStringLiteral("Устройство порта %1 пропадало и появилось снова: порт открыт заново")
-            .arg(portNameBox->currentText()));
+            .arg(chosenPortName()));
     exchangeTimer->start(ExchangeScheduler::TickInterval);
 }
 

@@ -18,7 +18,8 @@ QString Resolved(const QString& path)
 bool IsUnder(const QString& path, const QString& folder)
 {
     const QString root = Resolved(folder);
-    return path == root || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
+    return path.compare(root, FileNameCase) == 0
+           || path.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'), FileNameCase);
 }
 
 } // namespace
@@ -26,13 +27,6 @@ bool IsUnder(const QString& path, const QString& folder)
 QString SortsFolderBeside(const QString& executablePath)
 {
     return executablePath.left(executablePath.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("Sorts");
-}
-
-QStringList SystemFolders()
-{
-    return {QStringLiteral("/usr"),  QStringLiteral("/bin"), QStringLiteral("/sbin"), QStringLiteral("/lib"),
-            QStringLiteral("/lib32"), QStringLiteral("/lib64"), QStringLiteral("/libx32"), QStringLiteral("/opt"),
-            QStringLiteral("/etc"),  QStringLiteral("/var"), QStringLiteral("/boot"), QStringLiteral("/snap")};
 }
 
 QString ChooseSortsFolder(const QString& executablePath, const QString& documentsFolder,

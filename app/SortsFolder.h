@@ -11,8 +11,16 @@
 QString SortsFolderBeside(const QString& executablePath);
 
 // Folders that belong to the system, whoever may write into them (root may
-// write anywhere).
+// write anywhere; on Windows the toolkit does not look at a folder's access
+// rights, so Program Files looks writable). One file per system.
 QStringList SystemFolders();
+
+// How names of files compare on this system.
+#if defined(_WIN32)
+inline constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseInsensitive;
+#else
+inline constexpr Qt::CaseSensitivity FileNameCase = Qt::CaseSensitive;
+#endif
 
 // The folder beside `executablePath` when the executable's folder is
 // writable and lies under none of `systemFolders`; otherwise

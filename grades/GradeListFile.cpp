@@ -1,17 +1,13 @@
 #include "grades/GradeListFile.h"
 
+#include "grades/GradeFileAccess.h"
 #include "grades/GradeListLineReader.h"
 #include "platform/Cp1251.h"
-#include "platform/serial/FileDescriptor.h"
 
 #include <QFile>
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 QString GradeListLine(const GradeRecord& row)
 {
@@ -88,47 +84,13 @@ namespace {
     throw GradeFileError(std::string(what) + ' ' + path.toStdString());
 }
 
-bool IsRegularFile(int fd)
-{
-    struct stat status {};
-    return ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
-}
-
-// Whether the path may be replaced by renaming a new file over it: it is
-// missing, or a regular file itself rather than a link to one.
-bool ReplaceableByRename(const QByteArray& name)
-{
-    struct stat status {};
-    if (::lstat(name.constData(), &status) != 0)
-        return errno == ENOENT;
-    return S_ISREG(status.st_mode);
-}
-
-// Written in place; the open does not wait for a pipe's reader.
-void WriteInPlace(const QString& path, const QByteArray& name, std::string_view bytes)
-{
-    const serial::FileDescriptor file(::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666));
-    if (file.Get() < 0)
-        Fail("Cannot create file", path);
-    const int flags = ::fcntl(file.Get(), F_GETFL);
-    if (flags < 0 || ::fcntl(file.Get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        Fail("Cannot create file", path);
-    for (std::size_t done = 0; done < bytes.size();) {
-        const ssize_t count = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count <= 0)
-            Fail("Cannot create file", path);
-        done += static_cast<std::size_t>(count);
-    }
-}
-
 } // namespace
 
 void SaveFileSafely(const QString& path, std::string_view bytes)
 {
-    if (const QByteArray name = QFile::encodeName(path); !ReplaceableByRename(name)) {
-        WriteInPlace(path, name, bytes);
+    if (!ReplaceableByRename(path)) {
+        if (!WriteInPlace(path, bytes))
+            Fail("Cannot create file", path);
         return;
     }
     // QSaveFile writes a temporary file beside the target, syncs it to disk
@@ -146,29 +108,13 @@ void SaveFileSafely(const QString& path, std::string_view bytes)
 
 std::vector<std::string> ReadGradeListFileLines(const QString& path)
 {
-    const QByteArray name = QFile::encodeName(path);
-    // Looked at before it is opened: opening a terminal or a pipe may wait,
-    // or act on the device.
-    struct stat status {};
-    if (::stat(name.constData(), &status) != 0 || !S_ISREG(status.st_mode))
-        Fail("Cannot open file", path);
-    const serial::FileDescriptor file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (file.Get() < 0 || !IsRegularFile(file.Get()))
-        Fail("Cannot open file", path);
-
     GradeListLineReader reader;
-    std::string chunk(64 * 1024, '\0');
-    for (std::size_t scanned = 0; scanned < GradeListMaxScanBytes && !reader.Full();) {
-        const ssize_t count = ::read(file.Get(), chunk.data(), std::min(chunk.size(), GradeListMaxScanBytes - scanned));
-        if (count < 0 && errno == EINTR)
-            continue;
-        if (count < 0)
-            Fail("Cannot open file", path);
-        if (count == 0)
-            break;
-        reader.Feed(std::string_view(chunk.data(), static_cast<std::size_t>(count)));
-        scanned += static_cast<std::size_t>(count);
-    }
+    const bool read = ReadRegularFile(path, GradeListMaxScanBytes, [&reader](std::string_view chunk) {
+        reader.Feed(chunk);
+        return !reader.Full();
+    });
+    if (!read)
+        Fail("Cannot open file", path);
     reader.Finish();
     return reader.Lines();
 }

@@ -11,6 +11,7 @@
 struct SerialDevice {
     std::string Path;   // the name to open, as on the machine: "/dev/ttyUSB0"
     std::string Target; // for a by-id name, the device it stands for; else empty
+    std::string Description; // what the device is, in UTF-8, where the system names it (Windows); else empty
 };
 
 // `root` is the folder that holds dev/ and sys/ ("/" on a running system;

@@ -3,7 +3,6 @@
 #include "link/PortPresence.h"
 #include "link/SerialLink.h"
 
-#include <QFileInfo>
 #include <QFileSystemWatcher>
 
 PortReturnWatch::PortReturnWatch(SerialLink& link, std::function<void()> reopened, QObject* parent)
@@ -31,10 +30,8 @@ void PortReturnWatch::PortGone()
 {
     if (!Watching() || folderWatch_ != nullptr || retry_.isActive())
         return;
-    // A device comes back as a new entry in its folder: a node, or a link
-    // to one.
     folderWatch_ = std::make_unique<QFileSystemWatcher>();
-    if (folderWatch_->addPath(QFileInfo(portName_).absolutePath()))
+    if (const QString folder = PortNameFolder(portName_); !folder.isEmpty() && folderWatch_->addPath(folder))
         connect(folderWatch_.get(), &QFileSystemWatcher::directoryChanged, this, &PortReturnWatch::Check);
     else
         retry_.start(); // a folder that cannot be watched is looked at once a second
@@ -47,7 +44,7 @@ void PortReturnWatch::Check()
         EndWaiting();
         return;
     }
-    if (!QFileInfo::exists(portName_))
+    if (!PortNamePresent(portName_))
         return;
     // The old handle only reports the vanished device: it goes first, and
     // with it the workers that served it.

@@ -1,5 +1,6 @@
 #include "link/SerialLink.h"
 
+#include "link/PortClose.h"
 #include "link/PortPresence.h"
 #include "link/ReadThread.h"
 #include "link/WriteThread.h"
@@ -49,7 +50,7 @@ QString SerialLink::Open(const QString& portName)
 {
     StartNewOpening();
     openOk_ = true;
-    const QByteArray name = QFile::encodeName(portName);
+    const QByteArray name = QFile::encodeName(SystemPortName(portName));
     port_ = CreateFileA(name.constData(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                         FILE_FLAG_OVERLAPPED, nullptr);
     if (port_ == INVALID_HANDLE_VALUE) {
@@ -84,12 +85,16 @@ QString SerialLink::Open(const QString& portName)
 
 void SerialLink::Close()
 {
-    if (const auto writer = writeWorker_.lock())
-        writer->Terminate();
-    if (const auto reader = readWorker_.lock())
-        reader->Terminate();
+    std::vector<std::weak_ptr<TThread>> workers = std::move(earlierWriteWorkers_);
+    earlierWriteWorkers_.clear();
+    workers.push_back(writeWorker_);
+    workers.push_back(readWorker_);
     if (IsOpen())
-        CloseHandle(port_);
+        ClosePort(port_, workers);
+    else
+        for (const std::weak_ptr<TThread>& weak : workers)
+            if (const auto worker = weak.lock())
+                worker->Terminate();
     port_ = nullptr;
     replies_.reset();
     StartNewOpening();
@@ -100,8 +105,16 @@ void SerialLink::DiscardInput()
     PurgeComm(port_, PURGE_RXCLEAR);
 }
 
+void SerialLink::KeepEarlierWriteWorker()
+{
+    std::erase_if(earlierWriteWorkers_, [](const std::weak_ptr<TThread>& worker) { return worker.expired(); });
+    if (!writeWorker_.expired())
+        earlierWriteWorkers_.push_back(writeWorker_);
+}
+
 std::uint64_t SerialLink::Send(std::span<const std::uint8_t> frame, std::uint32_t expectedReply, bool resultWanted)
 {
+    KeepEarlierWriteWorker();
     const std::uint64_t sequence = ++frameSequence_;
     const std::size_t count = std::min<std::size_t>(frame.size(), TxBufferSize);
     lastFrameLength_ = static_cast<int>(count);
@@ -123,6 +136,7 @@ std::uint64_t SerialLink::Send(std::span<const std::uint8_t> frame, std::uint32_
 
 void SerialLink::SendRaw(const std::array<std::uint8_t, TxBufferSize>& bytes)
 {
+    KeepEarlierWriteWorker();
     PurgeComm(port_, PURGE_TXCLEAR);
     const auto length = static_cast<std::size_t>(std::clamp(lastFrameLength_, 0, TxBufferSize));
     writeWorker_ = TThread::Start<WriteThread>(port_, std::span(bytes.data(), length), FrameAnswer{}, ResultRoute(true));

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 class ReadThread;
 
@@ -83,12 +84,14 @@ public:
 private:
     void StartNewOpening();
     SendResultRoute ResultRoute(bool wanted) const;
+    void KeepEarlierWriteWorker();
     QString FailConfiguration(const char* message);
 
     HANDLE port_ = nullptr;
     bool openOk_ = false;
     std::weak_ptr<ReadThread> readWorker_;
     std::weak_ptr<WriteThread> writeWorker_; // the send worker started last
+    std::vector<std::weak_ptr<TThread>> earlierWriteWorkers_; // of this opening, that may still run
     // The bytes received since the latest frame left; one per opening.
     std::shared_ptr<ReplyWindow> replies_;
     std::uint64_t frameSequence_ = 0;

@@ -7,7 +7,12 @@
 // Handles are numbers that are never reused, so a stale handle held by a
 // worker that has not yet ended is refused (ERROR_INVALID_HANDLE) instead of
 // reaching a port opened later. Every call may be made from any thread.
+//
+// On Windows the system's own calls are used instead: the port's handle may
+// then be reused once closed, so the link ends its workers first.
 #include "platform/WinTypes.h"
+
+#if !defined(_WIN32)
 
 #include <cstdint>
 
@@ -202,3 +207,4 @@ constexpr DWORD WAIT_FAILED = 0xFFFFFFFFu;
 // Sleeps (never spins) until the event is signalled or the time has passed.
 // Only events can be waited on.
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);
+#endif

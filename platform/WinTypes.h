@@ -1,5 +1,9 @@
 #pragma once
-// The few Win32 value types that the serial layer and the link speak in.
+// The few Win32 value types that the serial layer and the link speak in: on
+// Windows the system's own, elsewhere ours.
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <cstdint>
 
 using BOOL = int;
@@ -9,3 +13,4 @@ using DWORD = std::uint32_t;
 using HANDLE = void*;
 
 inline HANDLE const INVALID_HANDLE_VALUE = reinterpret_cast<HANDLE>(~std::uintptr_t{0});
+#endif

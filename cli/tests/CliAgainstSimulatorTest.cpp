@@ -41,6 +41,20 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
+// The name the program under test opens the device by. Run under Wine
+// (VLAGOMER_WINE_PORTS names the prefix's dosdevices folder), the Windows
+// program reaches the device through a COM name linked to it.
+std::string PortOf(const std::string& device)
+{
+    const char* ports = std::getenv("VLAGOMER_WINE_PORTS");
+    if (ports == nullptr)
+        return device;
+    const fs::path link = fs::path(ports) / "com9";
+    fs::remove(link);
+    fs::create_symlink(device, link);
+    return "COM9";
+}
+
 // A temporary folder, removed with everything in it.
 class TemporaryFolder {
 public:
@@ -58,7 +72,7 @@ TEST(CliWatch, WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven)
     SimulatorProcess simulator({"--steady"});
     TemporaryFolder folder;
     const fs::path csv = folder.Path() / "readings.csv";
-    const CliResult run = RunCli({"watch", simulator.Path(), "--csv", csv.string(), "--seconds", "2"});
+    const CliResult run = RunCli({"watch", PortOf(simulator.Path()), "--csv", csv.string(), "--seconds", "2"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     EXPECT_GE(run.Elapsed, 2s);
@@ -87,7 +101,7 @@ TEST(CliWatch, WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven)
 TEST(CliWatch, CsvToStandardOutputReplacesThePlainLines)
 {
     SimulatorProcess simulator({"--steady"});
-    const CliResult run = RunCli({"watch", simulator.Path(), "--csv=-", "--seconds=1.5"});
+    const CliResult run = RunCli({"watch", PortOf(simulator.Path()), "--csv=-", "--seconds=1.5"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     const std::vector<std::string> lines = Lines(run.Out);
     ASSERT_GE(lines.size(), 2u) << run.Out;
@@ -98,7 +112,7 @@ TEST(CliWatch, CsvToStandardOutputReplacesThePlainLines)
 TEST(CliWatch, CtrlCEndsItWell)
 {
     SimulatorProcess simulator({"--steady"});
-    CliProcess watch({"watch", simulator.Path()});
+    CliProcess watch({"watch", PortOf(simulator.Path())});
     ASSERT_TRUE(watch.WaitForOutput("Ub 6.800\n", 20s));
     watch.Signal(SIGINT);
     const CliResult run = watch.Wait(20s);
@@ -140,7 +154,7 @@ private:
 TEST(CliWatch, AShortRunWithoutAnyReplyFails)
 {
     const SilentLine line;
-    const CliResult run = RunCli({"watch", line.Path(), "--seconds", "1"});
+    const CliResult run = RunCli({"watch", PortOf(line.Path()), "--seconds", "1"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "vlagomer-cli: no answer from the instrument\n");
     EXPECT_EQ(run.Out, "");
@@ -195,7 +209,7 @@ TEST(CliWatch, AFailureToWriteStandardOutputIsOne)
 TEST(CliWatch, AnAdapterUnpluggedEndsItWithOneLine)
 {
     SimulatorProcess simulator({"--steady", "--hangup-after", "1"});
-    const CliResult run = RunCli({"watch", simulator.Path()}, 30s);
+    const CliResult run = RunCli({"watch", PortOf(simulator.Path())}, 30s);
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "vlagomer-cli: writing to the port failed; the adapter may have been unplugged\n");
 }
@@ -211,7 +225,7 @@ TEST_P(SilentInstrument, FailsWithinAFewSecondsNamingTheCause)
     std::vector<std::string> arguments = GetParam();
     for (std::string& argument : arguments) {
         if (argument == "PORT")
-            argument = simulator.Path();
+            argument = PortOf(simulator.Path());
         else if (argument == "FILE")
             argument = (folder.Path() / "oils.lbr").string();
     }
@@ -260,7 +274,7 @@ const std::vector<std::string> StartingTable = {
 TEST(CliRead, WritesTheTableAsTheWindowSavesIt)
 {
     SimulatorProcess simulator({"--steady"});
-    const CliResult run = RunCli({"read", simulator.Path()});
+    const CliResult run = RunCli({"read", PortOf(simulator.Path())});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Err, "") << "no progress bar when standard error is not a terminal";
     EXPECT_EQ(Table(simulator.Path()), StartingTable);
@@ -270,7 +284,7 @@ TEST(CliRead, WritesTheTableAsTheWindowSavesIt)
     EXPECT_EQ(EncodeGradeList(Rows(run.Out)).Bytes, run.Out);
 
     TemporaryFolder folder;
-    const CliResult toFile = RunCli({"read", simulator.Path(), "-o", (folder.Path() / "oils").string()});
+    const CliResult toFile = RunCli({"read", PortOf(simulator.Path()), "-o", (folder.Path() / "oils").string()});
     EXPECT_EQ(toFile.ExitCode, 0) << toFile.Err;
     EXPECT_EQ(toFile.Out, "");
     EXPECT_EQ(FileBytes(folder.Path() / "oils"), run.Out) << "exactly the path given";
@@ -281,10 +295,10 @@ TEST(CliRead, WritesTheTableAsTheWindowSavesIt)
 TEST(CliRead, StandardOutputByDashOrByItsPath)
 {
     SimulatorProcess simulator({"--steady"});
-    const CliResult plain = RunCli({"read", simulator.Path()});
+    const CliResult plain = RunCli({"read", PortOf(simulator.Path())});
     ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
     for (const char* output : {"-", "/dev/stdout"}) {
-        const CliResult run = RunCli({"read", simulator.Path(), "-o", output});
+        const CliResult run = RunCli({"read", PortOf(simulator.Path()), "-o", output});
         EXPECT_EQ(run.ExitCode, 0) << output << ": " << run.Err;
         EXPECT_EQ(run.Out, plain.Out) << output;
     }
@@ -299,10 +313,10 @@ TEST(CliRead, StandardOutputByDashOrByItsPath)
 TEST(CliRead, ATerminalShowsTheTableInItsOwnEncoding)
 {
     SimulatorProcess simulator({"--steady"});
-    const CliResult piped = RunCli({"read", simulator.Path()});
+    const CliResult piped = RunCli({"read", PortOf(simulator.Path())});
     ASSERT_EQ(piped.ExitCode, 0) << piped.Err;
     for (const char* output : {"", "-"}) {
-        std::vector<std::string> arguments{"read", simulator.Path()};
+        std::vector<std::string> arguments{"read", PortOf(simulator.Path())};
         if (*output != '\0')
             arguments.insert(arguments.end(), {"-o", output});
         const CliResult shown = RunCli(arguments, 90s, OutputTo::Terminal);
@@ -317,7 +331,7 @@ TEST(CliRead, AnEmptyTableWritesNothing)
 {
     SimulatorProcess simulator({"--steady", "--empty-table"});
     TemporaryFolder folder;
-    const CliResult run = RunCli({"read", simulator.Path(), "-o", (folder.Path() / "oils.lbr").string()});
+    const CliResult run = RunCli({"read", PortOf(simulator.Path()), "-o", (folder.Path() / "oils.lbr").string()});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "vlagomer-cli: the instrument holds no grades: nothing written\n");
     EXPECT_FALSE(fs::exists(folder.Path() / "oils.lbr"));
@@ -340,7 +354,7 @@ protected:
 TEST_F(CliWrite, UploadsTheFileAndItReadsBack)
 {
     const fs::path file = File("Тест-1;1.250;0.300;-0.125;\nКонденсат;0.9;0.41;0.5;");
-    const CliResult run = RunCli({"write", simulator.Path(), file.string(), "--code", "4321"});
+    const CliResult run = RunCli({"write", PortOf(simulator.Path()), file.string(), "--code", "4321"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Out, "2 grades written into the instrument\n");
     EXPECT_EQ(run.Err, "");
@@ -351,7 +365,7 @@ TEST_F(CliWrite, UploadsTheFileAndItReadsBack)
 TEST_F(CliWrite, RefusesAWrongCodeAndSendsNothing)
 {
     const fs::path file = File("Тест-1;1.250;0.300;-0.125;");
-    const CliResult run = RunCli({"write", simulator.Path(), file.string(), "--code", "1234"});
+    const CliResult run = RunCli({"write", PortOf(simulator.Path()), file.string(), "--code", "1234"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "vlagomer-cli: access code 1234 is not the instrument's: nothing sent\n");
     EXPECT_EQ(Table(simulator.Path()), StartingTable);
@@ -376,7 +390,7 @@ TEST_F(CliWrite, RefusesWhatTheInstrumentCannotHoldBeforeOpeningThePort)
     const SilentLine line;
     for (const Case& row : cases) {
         const fs::path file = File(row.lines);
-        const CliResult run = RunCli({"write", line.Path(), file.string(), "--code", "4321"});
+        const CliResult run = RunCli({"write", PortOf(line.Path()), file.string(), "--code", "4321"});
         EXPECT_EQ(run.ExitCode, 1);
         EXPECT_EQ(run.Err, "vlagomer-cli: " + std::string(row.error) + ": nothing sent\n");
         EXPECT_EQ(line.Received(), "") << row.error;
@@ -386,7 +400,7 @@ TEST_F(CliWrite, RefusesWhatTheInstrumentCannotHoldBeforeOpeningThePort)
 TEST_F(CliWrite, SendsTheBoundsAndCutNamesWhenAsked)
 {
     const fs::path file = File("Самотлор, куст 17;-10;20;20.000;\nfifteen chars..;1;0.42;0.5;");
-    const CliResult run = RunCli({"write", simulator.Path(), file.string(), "--code", "4321", "--cut-names"});
+    const CliResult run = RunCli({"write", PortOf(simulator.Path()), file.string(), "--code", "4321", "--cut-names"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(Table(simulator.Path()),
               (std::vector<std::string>{"Самотлор, куст;-10.000;20.000;20.000", "fifteen chars..;1.000;0.420;0.500"}));
@@ -395,7 +409,7 @@ TEST_F(CliWrite, SendsTheBoundsAndCutNamesWhenAsked)
 TEST_F(CliWrite, AFileThatCannotBeReadIsNamed)
 {
     const std::string missing = (folder.Path() / "missing.lbr").string();
-    const CliResult run = RunCli({"write", simulator.Path(), missing, "--code", "4321"});
+    const CliResult run = RunCli({"write", PortOf(simulator.Path()), missing, "--code", "4321"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
     EXPECT_NE(run.Err.find(missing), std::string::npos) << run.Err;

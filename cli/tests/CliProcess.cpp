@@ -40,7 +40,15 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, OutputTo outpu
         throw std::runtime_error("cannot make pipes");
     started_ = Clock::now();
     try {
-        pid_ = sim::testing::SpawnChild(VLAGOMER_CLI_EXECUTABLE, arguments, out[1], err[1]);
+        // VLAGOMER_CLI_RUNNER runs another build of the program (the Windows
+        // one under Wine, VLAGOMER_CLI_PROGRAM) in the same cases.
+        if (const char* runner = std::getenv("VLAGOMER_CLI_RUNNER")) {
+            std::vector<std::string> withProgram{std::getenv("VLAGOMER_CLI_PROGRAM")};
+            withProgram.insert(withProgram.end(), arguments.begin(), arguments.end());
+            pid_ = sim::testing::SpawnChild(runner, withProgram, out[1], err[1]);
+        } else {
+            pid_ = sim::testing::SpawnChild(VLAGOMER_CLI_EXECUTABLE, arguments, out[1], err[1]);
+        }
     } catch (...) {
         for (int fd : {out[0], out[1], err[0], err[1]})
             ::close(fd);

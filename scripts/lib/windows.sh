@@ -1,0 +1,188 @@
+# Shared steps of the Windows build: MinGW-w64, Qt for Windows built from
+# Debian's own source, our programs against it, Wine to run them. Sourced
+# after setup.sh, not run.
+
+VLAGOMER_WINDOWS_PACKAGES=(
+    g++-mingw-w64-x86-64-posix
+    # Debian's Qt host tools (moc, rcc, uic) build Qt for Windows and our programs
+    qt6-base-dev-tools
+    # the unpacking of Debian's source package
+    dpkg-dev
+    # GoogleTest's source, built for Windows with the tests
+    googletest
+    # the installer and the zip
+    nsis zip
+    # running and testing what was built
+    wine wine64 socat
+)
+
+# Built once per machine, outside the tree: a fresh clone reuses it.
+VLAGOMER_WINDOWS_CACHE=${VLAGOMER_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vlagomer-windows}
+VLAGOMER_QT_VERSION=6.4.2
+VLAGOMER_MINGW_TOOLCHAIN="$VLAGOMER_ROOT/packaging/windows/mingw-w64-x86_64.cmake"
+
+ensure_windows_packages() {
+    ensure_packages "${VLAGOMER_WINDOWS_PACKAGES[@]}"
+}
+
+# Debian's qt6-base source, fetched through an apt configuration of our own
+# (a deb-src entry for the release this machine runs), never the system's.
+qt_source_dir() {
+    local src="$VLAGOMER_WINDOWS_CACHE/source"
+    local unpacked
+    unpacked=$(find "$src" -maxdepth 1 -type d -name "qtbase-*" -o -maxdepth 1 -type d -name "qt6-base-*" 2>/dev/null | head -n 1)
+    if [ -n "$unpacked" ] && [ -f "$unpacked/.fetched" ]; then
+        echo "$unpacked"
+        return 0
+    fi
+    local apt="$VLAGOMER_WINDOWS_CACHE/apt" codename
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+    mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$src"
+    echo "deb-src http://deb.debian.org/debian $codename main" >"$apt/sources.list"
+    local options=(-o Dir::Etc::SourceList="$apt/sources.list" -o Dir::Etc::SourceParts=/dev/null
+                   -o Dir::State::Lists="$apt/lists" -o Dir::Cache="$apt" -o APT::Sandbox::User=root -qq)
+    apt-get "${options[@]}" update >&2 || return 1
+    rm -rf "${src:?}"/*
+    (cd "$src" && apt-get "${options[@]}" source qt6-base >&2) || return 1
+    unpacked=$(find "$src" -maxdepth 1 -mindepth 1 -type d | head -n 1)
+    case "$unpacked" in
+        */qt6-base-"$VLAGOMER_QT_VERSION"*) ;;
+        *) echo "Debian's qt6-base source is not $VLAGOMER_QT_VERSION: ${unpacked:-nothing unpacked}" >&2; return 1 ;;
+    esac
+    touch "$unpacked/.fetched"
+    echo "$unpacked"
+}
+
+# qt_for_windows core|widgets: the prefix of Qt built for Windows, built
+# first if the cache lacks it. "core" is QtCore alone (what the command-line
+# program and the tests need); "widgets" adds QtGui, QtWidgets, the windows
+# platform plugin and the styles.
+qt_for_windows() {
+    local variant=$1
+    local prefix="$VLAGOMER_WINDOWS_CACHE/qt-$VLAGOMER_QT_VERSION-mingw-$variant"
+    if [ -f "$prefix/.complete" ]; then
+        echo "$prefix"
+        return 0
+    fi
+    local source build started
+    source=$(qt_source_dir) || return 1
+    build="$VLAGOMER_WINDOWS_CACHE/build-qt-$variant"
+    rm -rf "$prefix" "$build"
+    mkdir -p "$build"
+    local features=(-no-feature-sql -no-feature-network -no-feature-testlib -no-feature-printsupport
+                    -no-feature-concurrent -no-feature-xml)
+    if [ "$variant" = core ]; then
+        features+=(-no-gui -no-widgets)
+    else
+        # Debian's tarball lacks the Wintab headers the tablet support needs.
+        features+=(-no-feature-tabletevent)
+    fi
+    started=$(date +%s)
+    echo "Building Qt $VLAGOMER_QT_VERSION for Windows ($variant) into $prefix: tens of minutes, once." >&2
+    (cd "$build" && "$source/configure" -prefix "$prefix" -release -shared -xplatform win32-g++ \
+        -device-option CROSS_COMPILE=x86_64-w64-mingw32- -qt-host-path /usr \
+        -no-opengl -no-dbus -no-icu -nomake examples -nomake tests "${features[@]}" \
+        -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$VLAGOMER_MINGW_TOOLCHAIN" \
+        -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$build/configure.log" 2>&1) \
+        || { tail -n 40 "$build/configure.log" >&2; return 1; }
+    cmake --build "$build" --parallel "$(nproc)" >"$build/build.log" 2>&1 \
+        || { grep -B2 -A12 -m3 'FAILED\|error:' "$build/build.log" >&2; return 1; }
+    cmake --install "$build" >"$build/install.log" 2>&1 || { tail -n 20 "$build/install.log" >&2; return 1; }
+    echo "$(( $(date +%s) - started ))" >"$prefix/.build-seconds"
+    touch "$prefix/.complete"
+    rm -rf "$build"
+    echo "Qt for Windows ($variant) built in $(cat "$prefix/.build-seconds") s." >&2
+    echo "$prefix"
+}
+
+# windows_build_tree DIR QT_PREFIX: our programs (and the tests that run
+# under Wine) built for Windows against that Qt.
+windows_build_tree() {
+    local dir=$1 qt=$2
+    cmake -S "$VLAGOMER_ROOT" -B "$dir" -G Ninja -Wno-dev -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$VLAGOMER_MINGW_TOOLCHAIN" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
+}
+
+# The folders Windows programs find their DLLs in when run from the build
+# tree: Qt's and MinGW's runtime.
+windows_dll_path() {
+    local qt=$1 runtime pthread
+    runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+    pthread=$(dirname "$(readlink -f "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")")
+    echo "$qt/bin;$runtime;$pthread"
+}
+
+# start_wine PREFIX: a Wine prefix of our own, its server started without a
+# controlling terminal (else it takes the terminal of the first program as
+# its own and dumps its object table when that hangs up), and no COM name
+# left that leads to this machine's own serial ports (COM1 is its console
+# here). Wine's device manager links them at each start of the server, so
+# they go after it.
+start_wine() {
+    export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    mkdir -p "$WINEPREFIX"
+    setsid wineserver -f -p </dev/null >/dev/null 2>&1 &
+    wineboot --init </dev/null >/dev/null 2>&1
+    wine cmd /c exit </dev/null >/dev/null 2>&1 || true
+    rm -f "$WINEPREFIX"/dosdevices/com*
+}
+
+stop_wine() {
+    [ -n "${WINEPREFIX:-}" ] && wineserver -k 2>/dev/null || true
+}
+
+# The cases of the command-line program's tests that mean the same on
+# Windows: not those of Linux's own device names, locks, terminals and pipes.
+VLAGOMER_WINDOWS_CLI_CASES='CliWatch.WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven:CliWatch.CsvToStandardOutputReplacesThePlainLines:CliWatch.CtrlCEndsItWell:CliWatch.AShortRunWithoutAnyReplyFails:CliWatch.AnAdapterUnpluggedEndsItWithOneLine:Commands/SilentInstrument.*:CliRead.WritesTheTableAsTheWindowSavesIt:CliRead.AnEmptyTableWritesNothing:CliWrite.*:CliUsage.*'
+
+# run_windows_tests LINUX_BUILD: the Windows build's tests under Wine, with
+# vlagomer-sim from the Linux build as the instrument. Uses Qt for Windows
+# with its widgets when scripts/windows has built it, else builds QtCore
+# alone (what the command-line program and the tests need).
+run_windows_tests() {
+    local linux_build=$1 qt dir="$VLAGOMER_ROOT/build-windows-core"
+    ensure_windows_packages
+    if [ -f "$VLAGOMER_WINDOWS_CACHE/qt-$VLAGOMER_QT_VERSION-mingw-widgets/.complete" ]; then
+        qt=$(qt_for_windows widgets)
+        dir="$VLAGOMER_ROOT/build-windows"
+    else
+        qt=$(qt_for_windows core)
+    fi
+    windows_build_tree "$dir" "$qt"
+
+    # Wine with modem lines on pseudo-terminals; only the Windows programs
+    # under test get them.
+    gcc -shared -fPIC -O2 -Wall -o "$dir/fake_modem_lines.so" \
+        "$VLAGOMER_ROOT/packaging/windows/tests/fake_modem_lines.c" -ldl
+    printf '#!/bin/sh\nLD_PRELOAD=%s exec wine "$@"\n' "$dir/fake_modem_lines.so" >"$dir/wine-run"
+    chmod +x "$dir/wine-run"
+    start_wine "$VLAGOMER_WINDOWS_CACHE/wine-tests"
+    export WINEPATH
+    WINEPATH=$(windows_dll_path "$qt")
+
+    local failed=0 test
+    for test in platform/platform_tests protocol/protocol_tests grades/grades_tests service/service_tests \
+                link/port_reason_tests; do
+        [ -f "$dir/$test.exe" ] || continue
+        echo "Under Wine: $test.exe"
+        "$dir/wine-run" "$dir/$test.exe" --gtest_brief=1 || failed=1
+    done
+
+    local simulator_out simulator_pid
+    exec {simulator_out}< <(exec "$linux_build/sim/vlagomer-sim" --steady --link "$WINEPREFIX/dosdevices/com8")
+    simulator_pid=$!
+    read -r -t 10 _ <&"$simulator_out" || { echo "The simulator did not start." >&2; failed=1; }
+    echo "Under Wine: link/windows_port_tests.exe against the simulator on COM8"
+    VLAGOMER_TEST_PORT=COM8 "$dir/wine-run" "$dir/link/windows_port_tests.exe" --gtest_brief=1 || failed=1
+    kill "$simulator_pid" 2>/dev/null; wait "$simulator_pid" 2>/dev/null || true
+
+    echo "Under Wine: vlagomer-cli.exe in the command-line program's cases"
+    VLAGOMER_CLI_RUNNER="$dir/wine-run" VLAGOMER_CLI_PROGRAM="$dir/cli/vlagomer-cli.exe" \
+    VLAGOMER_WINE_PORTS="$WINEPREFIX/dosdevices" \
+        "$linux_build/cli/cli_tests" --gtest_brief=1 --gtest_filter="$VLAGOMER_WINDOWS_CLI_CASES" || failed=1
+    rm -f "$WINEPREFIX"/dosdevices/com*
+    stop_wine
+    return $failed
+}
