@@ -5,7 +5,9 @@
 #include "platform/WinSerial.h"
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -18,6 +20,14 @@ bool ReadQueued(HANDLE port, OVERLAPPED& record, std::uint8_t* buffer, DWORD wan
     if (!ReadFile(port, buffer, wanted, &read, &record) && GetLastError() != ERROR_IO_PENDING)
         return false;
     return GetOverlappedResult(port, &record, &read, 1) != 0;
+}
+
+// A wait that fails for a reason that may pass (a driver's hiccup) is tried
+// again, but never in a tight loop: a failure that does not pass would keep
+// a core busy.
+void PauseAfterFailure()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 } // namespace
@@ -46,6 +56,7 @@ void ReadThread::Execute()
             if (!WaitCommEvent(port_, &events, &overlapped) && GetLastError() != ERROR_IO_PENDING) {
                 if (MeansPortGone(GetLastError()))
                     break;
+                PauseAfterFailure();
                 continue;
             }
             waiting = true;
@@ -66,6 +77,7 @@ void ReadThread::Execute()
         if (!GetOverlappedResult(port_, &overlapped, &transferred, 1)) {
             if (MeansPortGone(GetLastError()))
                 break;
+            PauseAfterFailure();
             continue;
         }
         if ((events & EV_RXCHAR) == 0)

@@ -137,6 +137,26 @@ stop_wine() {
 # Windows: not those of Linux's own device names, locks, terminals and pipes.
 VLAGOMER_WINDOWS_CLI_CASES='CliWatch.WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven:CliWatch.CsvToStandardOutputReplacesThePlainLines:CliWatch.CtrlCEndsItWell:CliWatch.AShortRunWithoutAnyReplyFails:CliWatch.AnAdapterUnpluggedEndsItWithOneLine:Commands/SilentInstrument.*:CliRead.WritesTheTableAsTheWindowSavesIt:CliRead.AnEmptyTableWritesNothing:CliWrite.*:CliUsage.*'
 
+# Qt for Windows for the tests, built meanwhile at the lowest priority when
+# the cache lacks it: the CPU the Linux tests leave idle while they wait on
+# the line builds it. run_windows_tests waits for it.
+start_windows_qt_build() {
+    ensure_windows_packages
+    windows_qt_ready && return 0
+    mkdir -p "$VLAGOMER_WINDOWS_CACHE"
+    (nice -n 19 bash -c "source '$VLAGOMER_ROOT/scripts/lib/setup.sh'; source '$VLAGOMER_ROOT/scripts/lib/windows.sh'; qt_for_windows core" \
+        >/dev/null 2>"$VLAGOMER_WINDOWS_CACHE/qt-core-build.log") &
+    VLAGOMER_WINDOWS_QT_JOB=$!
+}
+
+windows_qt_ready() {
+    local variant
+    for variant in widgets core; do
+        [ -f "$VLAGOMER_WINDOWS_CACHE/qt-$VLAGOMER_QT_VERSION-mingw-$variant/.complete" ] && return 0
+    done
+    return 1
+}
+
 # run_windows_tests LINUX_BUILD: the Windows build's tests under Wine, with
 # vlagomer-sim from the Linux build as the instrument. Uses Qt for Windows
 # with its widgets when scripts/windows has built it, else builds QtCore
@@ -144,6 +164,10 @@ VLAGOMER_WINDOWS_CLI_CASES='CliWatch.WritesACsvRowEveryPollAndEndsAfterTheSecond
 run_windows_tests() {
     local linux_build=$1 qt dir="$VLAGOMER_ROOT/build-windows-core"
     ensure_windows_packages
+    if [ -n "${VLAGOMER_WINDOWS_QT_JOB:-}" ]; then
+        echo "Waiting for Qt for Windows to be built (started with the tests)..."
+        wait "$VLAGOMER_WINDOWS_QT_JOB" || { cat "$VLAGOMER_WINDOWS_CACHE/qt-core-build.log" >&2; return 1; }
+    fi
     if [ -f "$VLAGOMER_WINDOWS_CACHE/qt-$VLAGOMER_QT_VERSION-mingw-widgets/.complete" ]; then
         qt=$(qt_for_windows widgets)
         dir="$VLAGOMER_ROOT/build-windows"
