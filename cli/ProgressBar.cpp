@@ -1,8 +1,9 @@
 #include "cli/ProgressBar.h"
 
+#include "cli/Console.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 std::string ProgressBarText(int done, int total)
 {
@@ -16,7 +17,7 @@ std::string ProgressBarText(int done, int total)
            + " rows";
 }
 
-ProgressBar::ProgressBar() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+ProgressBar::ProgressBar() : terminal_(StandardErrorIsTerminal()) {}
 
 ProgressBar::~ProgressBar()
 {
