@@ -9,8 +9,8 @@
 // Windows: a console shows UTF-8 (its code page is put back at exit);
 // standard output and error pass their bytes unchanged, "\n" stays "\n" in a
 // file or a pipe; a console on standard error takes the progress bar's
-// control sequences. Writing to a pipe whose reader has gone fails with EPIPE
-// there too.
+// control sequences. Standard output and error that reach a console get a
+// buffer: what must show at once is flushed.
 void PrepareConsole();
 
 // Whether the text goes to a terminal (Windows: a console) rather than to a

@@ -12,6 +12,9 @@ namespace {
 
 std::atomic<void (*)()> stopHandler{nullptr};
 
+// Larger than any line the program writes.
+constexpr std::size_t ConsoleBufferSize = 64 * 1024;
+
 // What PrepareConsole changed, put back at exit: the console is shared with
 // the shell that started the program.
 UINT originalOutputCodePage = 0;
@@ -73,6 +76,14 @@ void PrepareConsole()
     const bool errorIsConsole = IsConsole(STD_ERROR_HANDLE, &errorMode);
     if (!outputConsole && !errorIsConsole)
         return;
+    // The C runtime hands an unbuffered stream's text to the console in
+    // pieces that may split a UTF-8 character, which the console then shows
+    // as garbage: a stream that reaches a console gets a buffer, and the
+    // program flushes what must show at once (std::cerr flushes each piece).
+    if (outputConsole)
+        std::setvbuf(stdout, nullptr, _IOFBF, ConsoleBufferSize);
+    if (errorIsConsole)
+        std::setvbuf(stderr, nullptr, _IOFBF, ConsoleBufferSize);
     if (const UINT codePage = ::GetConsoleOutputCP(); codePage != 0 && codePage != CP_UTF8
         && ::SetConsoleOutputCP(CP_UTF8))
         originalOutputCodePage = codePage;

@@ -26,8 +26,10 @@ ProgressBar::~ProgressBar()
 
 void ProgressBar::End()
 {
-    if (drawn_)
+    if (drawn_) {
         std::fputs("\n", stderr);
+        std::fflush(stderr);
+    }
     drawn_ = false;
 }
 
@@ -37,5 +39,7 @@ void ProgressBar::Show(int done, int total)
         return;
     // Clears what a longer text before it left on the line.
     std::fprintf(stderr, "\r%s\033[K", ProgressBarText(done, total).c_str());
+    // Standard error has a buffer on a Windows console.
+    std::fflush(stderr);
     drawn_ = true;
 }
