@@ -15,7 +15,6 @@ struct ComPortDevice {
     std::string PortName;     // "COM5", as its installation named it
     std::string FriendlyName; // "USB-SERIAL CH340 (COM5)"; empty when it has none
     bool Present = false;     // plugged in; else remembered from an earlier time
-    bool Started = false;     // present, its driver running and no problem reported
 };
 
 // The devices of the Ports class and those that offer the COM port interface

@@ -117,10 +117,10 @@ void AddDevices(HDEVINFO list, std::set<std::wstring>& seen, std::vector<ComPort
         const std::optional<std::wstring> portName = StringValue(key.Get(), L"PortName");
         if (!portName || portName->empty())
             continue;
+        // A device remembered but not plugged in has no node in the device tree.
         ULONG status = 0, problem = 0;
         const bool present = ::CM_Get_DevNode_Status(&status, &problem, device.DevInst, 0) == CR_SUCCESS;
-        devices.push_back({Utf8FromWide(*portName), FriendlyName(list, device), present,
-                           present && (status & DN_STARTED) != 0 && (status & DN_HAS_PROBLEM) == 0});
+        devices.push_back({Utf8FromWide(*portName), FriendlyName(list, device), present});
     }
 }
 
