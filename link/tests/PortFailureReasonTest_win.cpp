@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // COM255 is the last name a port can be given; no machine of ours has it.
         OpenCase{"NoSuchPort", "COM255", {"Порта COM255 нет", "имя набрано с ошибкой", "Выберите порт из списка"}},
-        OpenCase{"NotAName", "COM3|5", {"«COM3|5» — не имя порта", "например COM3"}}),
+        OpenCase{"NoSuchPortInSmallLetters", "com255", {"Порта com255 нет", "Выберите порт из списка"}}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.label); });
 
 struct ErrorCase {
@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NotReady", ERROR_NOT_READY, {"Адаптер COM255 не отвечает"}},
         ErrorCase{"BadCommand", ERROR_BAD_COMMAND, {"Адаптер COM255 не отвечает"}},
         ErrorCase{"RemovedWhileOpening", ERROR_DEVICE_REMOVED, {"Устройство COM255 отключилось", "Подключите его"}},
+        ErrorCase{"NotAName", ERROR_INVALID_NAME, {"«COM255» — не имя порта", "например COM3"}},
         ErrorCase{"NotASerialPort", ERROR_INVALID_FUNCTION, {"COM255 — не последовательный порт"}},
         ErrorCase{"LineSettingsRefused", ERROR_INVALID_PARAMETER, {"не принял настройки линии 9600 8N1"}},
         // Any other error: the system's own words for it, and its number.
