@@ -39,7 +39,7 @@ std::string DriverFault(const std::string& name)
 
 std::string Unplugged(const std::string& name)
 {
-    return "Адаптера " + name + " нет: он отключён. Подключите его и выберите порт из списка снова.";
+    return "Адаптер порта " + name + " отключён. Подключите его и выберите порт из списка снова.";
 }
 
 std::string Missing(const std::string& name)
