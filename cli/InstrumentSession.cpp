@@ -1,5 +1,6 @@
 #include "cli/InstrumentSession.h"
 
+#include "cli/Console.h"
 #include "link/PortFailureReason.h"
 #include "platform/Thread.h"
 #include "platform/WinSerial.h"
@@ -9,26 +10,16 @@
 #include <QTimer>
 
 #include <atomic>
-#include <csignal>
 
 namespace {
 
 std::atomic<bool> stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
-extern "C" void RequestStop(int)
+// The exchange tick notices the request: no work in the handler itself.
+void RequestStop()
 {
     stopRequested.store(true);
-}
-
-// The exchange tick notices the request: no work in the handler itself.
-void CatchStopSignals()
-{
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 } // namespace
@@ -127,7 +118,7 @@ std::optional<std::string> InstrumentSession::Run(std::optional<std::chrono::mil
                                                   const std::string& interrupted)
 {
     interrupted_ = interrupted;
-    CatchStopSignals();
+    CatchStopRequests(RequestStop);
     QEventLoop loop;
     quit_ = [&loop] { loop.quit(); };
     // One tick at a time, each timed from the end of the one before: a late

@@ -12,6 +12,8 @@ int ListPorts(const CliCommand& command)
         std::cout << device.Path;
         if (!device.Target.empty())
             std::cout << "  -> " << device.Target;
+        if (!device.Description.empty())
+            std::cout << "  " << device.Description;
         std::cout << '\n';
     }
     if (devices.empty())

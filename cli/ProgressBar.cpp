@@ -1,8 +1,9 @@
 #include "cli/ProgressBar.h"
 
+#include "cli/Console.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 
 std::string ProgressBarText(int done, int total)
 {
@@ -16,7 +17,7 @@ std::string ProgressBarText(int done, int total)
            + " rows";
 }
 
-ProgressBar::ProgressBar() : terminal_(::isatty(STDERR_FILENO) == 1) {}
+ProgressBar::ProgressBar() : terminal_(StandardErrorIsTerminal()) {}
 
 ProgressBar::~ProgressBar()
 {
@@ -25,8 +26,10 @@ ProgressBar::~ProgressBar()
 
 void ProgressBar::End()
 {
-    if (drawn_)
+    if (drawn_) {
         std::fputs("\n", stderr);
+        std::fflush(stderr);
+    }
     drawn_ = false;
 }
 
@@ -36,5 +39,7 @@ void ProgressBar::Show(int done, int total)
         return;
     // Clears what a longer text before it left on the line.
     std::fprintf(stderr, "\r%s\033[K", ProgressBarText(done, total).c_str());
+    // Standard error has a buffer on a Windows console.
+    std::fflush(stderr);
     drawn_ = true;
 }

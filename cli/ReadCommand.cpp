@@ -2,6 +2,7 @@
 // same bytes the window saves.
 #include "cli/Commands.h"
 
+#include "cli/Console.h"
 #include "cli/InstrumentSession.h"
 #include "cli/ProgressBar.h"
 #include "cli/TableRows.h"
@@ -13,12 +14,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
-#include <unistd.h>
 
 namespace {
 
-// A terminal shows text in its own encoding, UTF-8, with its own line ends;
-// files and pipes get the grade list file's bytes.
+// A terminal shows text in its own encoding, UTF-8 (a Windows console is
+// switched to it at start), with its own line ends; files and pipes get the
+// grade list file's bytes.
 std::string TerminalText(const std::string& fileBytes)
 {
     QString text = Cp1251ToText(fileBytes);
@@ -65,7 +66,7 @@ int ReadGradeTable(const CliCommand& command)
         return Failure("the instrument holds no grades: nothing written");
     const EncodedGradeList encoded = EncodeGradeList(rows);
     if (command.File.empty() || command.File == "-") {
-        const std::string bytes = ::isatty(STDOUT_FILENO) == 1 ? TerminalText(encoded.Bytes) : encoded.Bytes;
+        const std::string bytes = StandardOutputIsTerminal() ? TerminalText(encoded.Bytes) : encoded.Bytes;
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()
             || std::fflush(stdout) != 0)
             return Failure("cannot write the grade table to standard output");

@@ -2,12 +2,12 @@
 // protocol and grade list code.
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
+#include "cli/Console.h"
 #include "platform/ProgramVersion.h"
 
 #include <QCoreApplication>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <vector>
@@ -39,9 +39,7 @@ int RunCommand(const CliCommand& command)
 
 int main(int argc, char** argv)
 {
-    // A reader that goes away makes writes fail with EPIPE rather than end
-    // the process unseen, with the port's lock file left behind.
-    std::signal(SIGPIPE, SIG_IGN);
+    PrepareConsole();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
     const ParsedCli parsed = ParseCli(arguments);
     if (!parsed.Help.empty()) {

@@ -7,5 +7,6 @@
 
 // `error` is the serial layer's error of the step that failed, as
 // GetLastError() gives it right after a failed OpenPort. The device itself is
-// looked at for the details: its group, the program that holds it.
+// looked at for the details: on Linux its group, the program that holds it;
+// on Windows whether its adapter is unplugged or has no working driver.
 std::string PortFailureReason(const std::string& portName, DWORD error);
