@@ -11,12 +11,15 @@ void ClosePort(HANDLE port, const std::vector<std::weak_ptr<TThread>>& workers)
     for (const std::weak_ptr<TThread>& weak : workers)
         if (const auto worker = weak.lock())
             worker->Terminate();
-    // A worker between two calls starts its next one after a cancel: the
-    // cancel is repeated until each has seen its stop request and ended.
+    // A wait for serial events ends when the mask changes (Wine does not
+    // cancel it otherwise). A worker between two calls starts its next one
+    // after a cancel: the cancel is repeated until each has seen its stop
+    // request and ended.
     using namespace std::chrono_literals;
     const auto giveUp = std::chrono::steady_clock::now() + 5s;
     while (std::any_of(workers.begin(), workers.end(), [](const auto& worker) { return !worker.expired(); })
            && std::chrono::steady_clock::now() < giveUp) {
+        SetCommMask(port, 0);
         CancelIoEx(port, nullptr);
         std::this_thread::sleep_for(2ms);
     }

@@ -22,6 +22,13 @@ QString TestPort()
     return port == nullptr ? QString() : QString::fromLocal8Bit(port);
 }
 
+// Wine lets a second program open a serial port that one holds; Windows
+// does not.
+bool UnderWine()
+{
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
 // Runs the hand-overs of the workers until `done` or the time is up.
 template <class Done>
 bool RunUntil(Done done, int milliseconds = 5000)
@@ -95,6 +102,8 @@ TEST_F(WindowsPort, ClosedWhileBusyItsWorkersHaveEndedAndItOpensAgainAtOnce)
 
 TEST_F(WindowsPort, ASecondOpenerIsRefusedAndToldTheReason)
 {
+    if (UnderWine())
+        GTEST_SKIP() << "Wine does not hold a serial port for the program that opened it";
     ASSERT_EQ(link.Open(TestPort()), QString());
     SerialLink second;
     EXPECT_FALSE(second.Open(TestPort()).isEmpty());

@@ -114,17 +114,27 @@ windows_dll_path() {
     echo "$qt/bin;$runtime;$pthread"
 }
 
-# start_wine PREFIX: a Wine prefix of our own, its server started without a
-# controlling terminal (else it takes the terminal of the first program as
-# its own and dumps its object table when that hangs up), and no COM name
-# left that leads to this machine's own serial ports (COM1 is its console
-# here). Wine's device manager links them at each start of the server, so
-# they go after it.
+# start_wine PREFIX [null|x11]: a Wine prefix of our own, its server started
+# without a controlling terminal (else it takes the terminal of the first
+# program as its own and dumps its object table when that hangs up), and no
+# COM name left that leads to this machine's own serial ports (COM1 is its
+# console here). Wine's device manager links them at each start of the
+# server, so they go after it. With "null", programs have no display at all:
+# a Qt program's start would otherwise wait 10 s for Wine's desktop, which
+# cannot come up without one.
 start_wine() {
     export WINEPREFIX=$1 WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    local graphics=${2:-x11}
     mkdir -p "$WINEPREFIX"
     setsid wineserver -f -p </dev/null >/dev/null 2>&1 &
     wineboot --init </dev/null >/dev/null 2>&1
+    if [ "$(wine reg query 'HKCU\Software\Wine\Drivers' /v Graphics 2>/dev/null | tr -d '\r' | awk '/Graphics/ {print $3}')" != "$graphics" ]; then
+        wine reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$graphics" /f </dev/null >/dev/null 2>&1
+        # Taken at the desktop's start: the server starts afresh.
+        wineserver -k 2>/dev/null || true
+        wineserver -w 2>/dev/null || true
+        setsid wineserver -f -p </dev/null >/dev/null 2>&1 &
+    fi
     wine cmd /c exit </dev/null >/dev/null 2>&1 || true
     rm -f "$WINEPREFIX"/dosdevices/com*
 }
@@ -182,7 +192,7 @@ run_windows_tests() {
         "$VLAGOMER_ROOT/packaging/windows/tests/fake_modem_lines.c" -ldl
     printf '#!/bin/sh\nLD_PRELOAD=%s exec wine "$@"\n' "$dir/fake_modem_lines.so" >"$dir/wine-run"
     chmod +x "$dir/wine-run"
-    start_wine "$VLAGOMER_WINDOWS_CACHE/wine-tests"
+    start_wine "$VLAGOMER_WINDOWS_CACHE/wine-tests" null
     export WINEPATH
     WINEPATH=$(windows_dll_path "$qt")
 
