@@ -547,9 +547,10 @@ void MainWindow::arrangeKeyboard()
         reading->setFocusPolicy(Qt::ClickFocus);
 
     // Reading order, page by page; Tab skips what the current page hides.
-    QWidget* const order[] = {portNameBox,      portButton,      readFromInstrumentButton, writeToInstrumentButton,
-                              loadFileButton,   saveFileButton,  clearGridButton,          gradeGrid,
-                              stopTransferButton, accessCodeInput};
+    QWidget* const order[] = {portNameBox, portButton,
+                              // "Сорт нефти"
+                              readFromInstrumentButton, writeToInstrumentButton, loadFileButton, saveFileButton,
+                              clearGridButton, gradeGrid, stopTransferButton, accessCodeInput};
     for (std::size_t i = 1; i < std::size(order); ++i)
         setTabOrder(order[i - 1], order[i]);
 
