@@ -64,12 +64,15 @@ void MainWindow::onGradeGridKeyPress(QObject*, QChar& key)
 {
     key = FilterGradeKey(selectedColumn_, key);
     // Column 0 before the first selection: the current cell is a name then.
-    // A key that starts editing replaces the whole text; one typed into the
-    // open editor adds to what is not selected.
+    // A key that starts editing replaces the whole text; one typed or pasted
+    // into the open editor adds to what is not selected, after the characters
+    // of the same paste let through before it.
     if (selectedColumn_ > GradeNameColumn || key.isNull())
         return;
     if (const auto* editor = qobject_cast<const QLineEdit*>(gradeGrid->indexWidget(gradeGrid->currentIndex()));
-        editor != nullptr && !TypedNameKeyFits(key, editor->text().size() - editor->selectedText().size() + 1))
+        editor != nullptr
+        && !TypedNameKeyFits(key, editor->text().size() - editor->selectedText().size()
+                                      + gradeGrid->charactersAhead() + 1))
         key = QChar(0);
 }
 

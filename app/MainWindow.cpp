@@ -22,6 +22,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
@@ -30,6 +31,7 @@
 
 #include <clocale>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -263,6 +265,7 @@ void MainWindow::buildWindow()
     exchangeTimer->setSingleShot(true);
 
     bindHandlers();
+    arrangeKeyboard();
 
     resize(1338, 647);
     if (const QScreen* shown = screen())
@@ -320,7 +323,7 @@ void MainWindow::buildIndicationPage()
                          QStringLiteral("COM15")});
     portNameBox->setCurrentText(QStringLiteral("COM1"));
 
-    portButton = FlatButton(page, "SpeedButton1", QStringLiteral("Открыть порт"), {880, 416, 265, 57},
+    portButton = FlatButton(page, "SpeedButton1", QStringLiteral("Открыть &порт"), {880, 416, 265, 57},
                               ButtonPicture(QStringLiteral("SpeedButton1")), 14);
     portButton->setCheckable(true);
     portButton->setFont(SansFont(32, true));
@@ -340,14 +343,14 @@ void MainWindow::buildIndicationPage()
     monthInput = Edit(page, "edM", QStringLiteral("---"), {872, 540, 60, 21});
     yearInput = Edit(page, "edY", QStringLiteral("---"), {936, 540, 60, 21});
     newAccessCodeInput = Edit(page, "edC", QStringLiteral("---"), {1000, 540, 60, 21});
-    copyIdentButton = Button(page, "Button4", QStringLiteral("Копировать---->>>"), {1064, 540, 120, 25});
-    writeIdentButton = Button(page, "Button5", QStringLiteral("Ввести"), {1188, 540, 75, 25});
+    copyIdentButton = Button(page, "Button4", QStringLiteral("Копи&ровать---->>>"), {1064, 540, 120, 25});
+    writeIdentButton = Button(page, "Button5", QStringLiteral("Вве&сти"), {1188, 540, 75, 25});
     dtInput = Edit(page, "edDtIn", QStringLiteral("0.0"), {16, 568, 80, 21});
     u1ZeroInput = Edit(page, "edU1_ZIn", QStringLiteral("0"), {104, 568, 80, 21});
     u2ZeroInput = Edit(page, "edU2_ZIn", QStringLiteral("0"), {192, 568, 80, 21});
-    copyZeroButton = Button(page, "btCopyZ", QStringLiteral("--------->Копировать--------->"), {280, 568, 200, 25});
-    writeZeroButton = Button(page, "btZInp", QStringLiteral("Ввести"), {488, 568, 75, 25});
-    clearInstrumentTableButton = Button(page, "btTabClear", QStringLiteral("Очистить таблицу"), {572, 568, 120, 25});
+    copyZeroButton = Button(page, "btCopyZ", QStringLiteral("--------->Ко&пировать--------->"), {280, 568, 200, 25});
+    writeZeroButton = Button(page, "btZInp", QStringLiteral("Вв&ести"), {488, 568, 75, 25});
+    clearInstrumentTableButton = Button(page, "btTabClear", QStringLiteral("&Очистить таблицу"), {572, 568, 120, 25});
 
     const QString serviceCaptions[] = {QStringLiteral("DeltaT"), QStringLiteral("U1_Z"),  QStringLiteral("N1"),
                                        QStringLiteral("U1"),     QStringLiteral("N2"),    QStringLiteral("U2"),
@@ -371,12 +374,12 @@ void MainWindow::buildIndicationPage()
         input->setProperty("Tag", tag);
         *inputs[tag] = input;
     }
-    copyCalibrationButton = Button(calibrationPanel, "btCopy", QStringLiteral("-------------->Копировать --------------->"),
+    copyCalibrationButton = Button(calibrationPanel, "btCopy", QStringLiteral("-------------->&Копировать --------------->"),
                     {8, 32, 138, 25});
-    writeCoefAButton = Button(calibrationPanel, "btInpA", QStringLiteral("Только А"), {8, 62, 75, 25});
-    calibrationDefaultsButton = Button(calibrationPanel, "btSetup", QStringLiteral("Setup"), {8, 92, 75, 25});
+    writeCoefAButton = Button(calibrationPanel, "btInpA", QStringLiteral("Только &А"), {8, 62, 75, 25});
+    calibrationDefaultsButton = Button(calibrationPanel, "btSetup", QStringLiteral("&Setup"), {8, 92, 75, 25});
     writeAllPanel = GroupBox(calibrationPanel, "GroupBox5", QStringLiteral(" "), {8, 120, 100, 45});
-    writeAllButton = Button(writeAllPanel, "btInpAll", QStringLiteral("Ввести все"), {8, 14, 84, 25});
+    writeAllButton = Button(writeAllPanel, "btInpAll", QStringLiteral("&Ввести все"), {8, 14, 84, 25});
     calibrationPanel->hide();
 
     portSettingsPanel = GroupBox(page, "GroupBox1", QStringLiteral("Настройки порта"), {500, 180, 280, 100});
@@ -406,13 +409,13 @@ void MainWindow::buildGradePage()
 {
     QWidget* page = gradePage;
 
-    readFromInstrumentButton = FlatButton(page, "btInp", QStringLiteral("Считать с влагомера"), {32, 24, 305, 41},
+    readFromInstrumentButton = FlatButton(page, "btInp", QStringLiteral("&Считать с влагомера"), {32, 24, 305, 41},
                        ButtonPicture(QStringLiteral("btInp")), 16);
-    writeToInstrumentButton = FlatButton(page, "sbtLoad", QStringLiteral("Записать во влагомер"), {376, 24, 313, 41},
+    writeToInstrumentButton = FlatButton(page, "sbtLoad", QStringLiteral("&Записать во влагомер"), {376, 24, 313, 41},
                          ButtonPicture(QStringLiteral("sbtLoad")), 16);
-    loadFileButton = FlatButton(page, "sbtInput", QStringLiteral("Загрузить с ПК"), {720, 24, 281, 41},
+    loadFileButton = FlatButton(page, "sbtInput", QStringLiteral("За&грузить с ПК"), {720, 24, 281, 41},
                           ButtonPicture(QStringLiteral("sbtInput")), 16);
-    saveFileButton = FlatButton(page, "sbtSave", QStringLiteral("Сохранить на ПК"), {1040, 24, 265, 41},
+    saveFileButton = FlatButton(page, "sbtSave", QStringLiteral("Со&хранить на ПК"), {1040, 24, 265, 41},
                          ButtonPicture(QStringLiteral("sbtSave")), 16);
     for (QToolButton* button : {readFromInstrumentButton, writeToInstrumentButton, loadFileButton, saveFileButton})
         button->setFont(SansFont(24, true));
@@ -426,7 +429,7 @@ void MainWindow::buildGradePage()
     gradeStatusLine->setFont(SansFont(19, true));
     SetColour(gradeStatusLine, QPalette::WindowText, Qt::white);
     SetBackground(gradeStatusLine, Qt::black);
-    stopTransferButton = Button(page, "btStopTransfer", QStringLiteral("Прервать обмен"), {1080, 110, 220, 40});
+    stopTransferButton = Button(page, "btStopTransfer", QStringLiteral("&Прервать обмен"), {1080, 110, 220, 40});
     stopTransferButton->setFont(SansFont(16, true));
     stopTransferButton->hide();
     accessCodeCaption = Label(page, "Label42", QStringLiteral("Код доступа"), {1104, 232, 125, 24});
@@ -436,7 +439,7 @@ void MainWindow::buildGradePage()
     accessCodeInput->setFont(SansFont(19, true));
 
     // Hidden: the clear button and the staging lists.
-    clearGridButton = FlatButton(page, "sbtClear", QStringLiteral("Очистить"), {1080, 320, 160, 41},
+    clearGridButton = FlatButton(page, "sbtClear", QStringLiteral("&Очистить"), {1080, 320, 160, 41},
                           ButtonPicture(QStringLiteral("sbtClear")), 16);
     clearGridButton->setFont(SansFont(24, true));
     fileLinesList = Memo(page, "Memo2", {1080, 370, 200, 60});
@@ -451,7 +454,7 @@ void MainWindow::buildGradePage()
         (*lists[i])->setLines({QString()});
     }
     spareLabel = Label(page, "Label57", QStringLiteral("Label57"), {1080, 510, 60, 13});
-    spareButton = Button(page, "Button2", QStringLiteral("Button2"), {1150, 510, 75, 25});
+    spareButton = Button(page, "Button2", QStringLiteral("&Button2"), {1150, 510, 75, 25});
     spareButton->setEnabled(false);
     for (QWidget* hidden : std::initializer_list<QWidget*>{clearGridButton, fileLinesList, coefAList, gradeNameList, coefBList, coefCList, spareLabel, spareButton})
         hidden->hide();
@@ -467,8 +470,8 @@ void MainWindow::buildServicePanels()
     rawReceivedCaption = Label(rawTransferPanel, "Label4", QStringLiteral("Принятые данные:"), {8, 64, 200, 13});
     rawReceivedList = Memo(rawTransferPanel, "Memo1", {8, 80, 380, 170});
     rawReceivedList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    rawSendButton = Button(rawTransferPanel, "Button1", QStringLiteral("Передать"), {8, 260, 90, 25});
-    rawClearButton = Button(rawTransferPanel, "Button3", QStringLiteral("Очистка поля"), {110, 260, 90, 25});
+    rawSendButton = Button(rawTransferPanel, "Button1", QStringLiteral("Переда&ть"), {8, 260, 90, 25});
+    rawClearButton = Button(rawTransferPanel, "Button3", QStringLiteral("О&чистка поля"), {110, 260, 90, 25});
 
     fileOutputPanel = GroupBox(this, "GroupBox3", QStringLiteral("Запись в файл"), {420, 60, 250, 90});
     fileNameCaption = Label(fileOutputPanel, "Label5", QStringLiteral("Имя файла:"), {8, 20, 70, 13});
@@ -531,4 +534,35 @@ void MainWindow::bindHandlers()
     BindClick(this, rawSendButton, &MainWindow::onRawSendClicked);
     BindClick(this, rawClearButton, &MainWindow::onRawClearClicked);
     BindClick(this, fileOutputBox, &MainWindow::onFileOutputClicked);
+}
+
+void MainWindow::arrangeKeyboard()
+{
+    // The readings are the program's to write: Tab passes them by, and a click
+    // still selects one for copying.
+    for (QLineEdit* reading : {gradeNumberIndicator, gradeCountIndicator, ktIndicator, wmaxIndicator, ubIndicator,
+                               temperatureIndicator, coefAIndicator, coefBIndicator, coefCIndicator, dtIndicator,
+                               u1ZeroIndicator, u2ZeroIndicator, u1Indicator, u2Indicator, n1Indicator, n2Indicator,
+                               n3Indicator, kIndicator})
+        reading->setFocusPolicy(Qt::ClickFocus);
+
+    // Reading order, page by page; Tab skips what the current page hides.
+    QWidget* const order[] = {portNameBox, portButton,
+                              // "Сорт нефти"
+                              readFromInstrumentButton, writeToInstrumentButton, loadFileButton, saveFileButton,
+                              clearGridButton, gradeGrid, stopTransferButton, accessCodeInput};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    // Each works while its button could be clicked: shown and enabled.
+    const std::pair<QKeySequence, QToolButton*> shortcuts[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_O), loadFileButton},
+        {QKeySequence(Qt::CTRL | Qt::Key_S), saveFileButton},
+        {QKeySequence(Qt::Key_F5), readFromInstrumentButton},
+    };
+    for (const auto& [keys, button] : shortcuts) {
+        auto* shortcut = new QShortcut(keys, button);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    }
 }

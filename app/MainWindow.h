@@ -232,6 +232,8 @@ private:
     void buildGradePage();
     void buildServicePanels();
     void bindHandlers();
+    // Tab order, the readings out of it, and the keys of the grade buttons.
+    void arrangeKeyboard();
     void installLinkHandOvers();
     void explainPortFailure(DWORD error);
     void endLink();

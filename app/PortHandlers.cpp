@@ -38,7 +38,7 @@ void MainWindow::onPortButtonClicked(QObject*)
                                  static_cast<QWidget*>(rtsBox), static_cast<QWidget*>(writeCoefAButton),
                                  static_cast<QWidget*>(writeAllButton), static_cast<QWidget*>(writeToInstrumentButton)})
             control->setEnabled(true);
-        portButton->setText(QStringLiteral("Закрыть порт"));
+        portButton->setText(QStringLiteral("Закрыть &порт"));
         // Whatever interval the ticks last had, they start again at 250 ms.
         exchangeTimer->start(ExchangeScheduler::TickInterval);
         showTransferState();
@@ -46,7 +46,7 @@ void MainWindow::onPortButtonClicked(QObject*)
     } else {
         portReturnWatch->Stop();
         link_.Close();
-        portButton->setText(QStringLiteral("Открыть порт"));
+        portButton->setText(QStringLiteral("Открыть &порт"));
         statusBar->setPanelText(0, QString());
         statusBar->panel(0)->setToolTip(QString());
         portNameBox->setEnabled(true);

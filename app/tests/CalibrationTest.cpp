@@ -103,10 +103,7 @@ TEST_F(Commands, TypingTakesDigitsAndSignsTurnsCommasIntoPointsAndDropsTheRest)
 
     QApplication::clipboard()->setText(QStringLiteral("abc"));
     PressKey(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(form.coefAInput->text(), QStringLiteral("-1.5")) << "no paste by shortcut";
-    form.coefAInput->selectAll();
-    PressKey(Qt::Key_X, Qt::ControlModifier);
-    EXPECT_EQ(form.coefAInput->text(), QStringLiteral("-1.5")) << "no cut by shortcut";
+    EXPECT_EQ(form.coefAInput->text(), QStringLiteral("-1.5")) << "letters are not pasted either";
     EXPECT_TRUE(form.calibrationInputValid(0));
 }
 

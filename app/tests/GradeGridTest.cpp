@@ -101,27 +101,6 @@ TEST_F(GradeGrid, SelectedColumnFollowsTheKeyboard)
     EXPECT_EQ(grid->currentRow(), 2);
 }
 
-TEST_F(GradeGrid, EnterAndEscapeAreDiscardedInCoefficientColumns)
-{
-    clickCell(2, 3);
-    Type(QStringLiteral("7\r\x1b") + QStringLiteral("5"));
-    QCoreApplication::processEvents();
-    EXPECT_EQ(grid->cell(2, 3), QStringLiteral("1.000")) << "Enter must not have ended the editing";
-    clickCell(2, 4);
-    EXPECT_EQ(grid->cell(2, 3), QStringLiteral("75"));
-}
-
-TEST_F(GradeGrid, EnterAndEscapeWorkAsUsualInTheNameColumn)
-{
-    clickCell(1, 2);
-    Type(QStringLiteral("North\r"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grid->cell(1, 2) == QStringLiteral("North"); }, 10000));
-    clickCell(1, 3);
-    Type(QStringLiteral("South\x1b"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }, 10000)) << "editor still open";
-    EXPECT_EQ(grid->cell(1, 3), QString());
-}
-
 TEST_F(GradeGrid, TabLeavesTheGridKeepingTheText)
 {
     clickCell(3, 6);

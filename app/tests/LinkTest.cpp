@@ -1,6 +1,7 @@
 // The serial link end to end: the real window, the real serial layer on a
 // pseudo-terminal, and the instrument played by the test or by vlagomer-sim.
 #include "app/tests/LinkTesting.h"
+#include "app/tests/ShownCaption.h"
 
 #include "link/SerialLink.h"
 #include "link/PortPresence.h"
@@ -50,7 +51,7 @@ TEST_F(Link, FirstFrameIsThePollHalfASecondAfterOpeningAndItsReplyIsShown)
     const auto opened = Clock::now();
     Open(peer.Path());
     EXPECT_TRUE(form.portButton->isChecked());
-    EXPECT_EQ(form.portButton->text(), QStringLiteral("Закрыть порт"));
+    EXPECT_EQ(ShownCaption(form.portButton), QStringLiteral("Закрыть порт"));
     EXPECT_TRUE(form.exchangeTimer->isActive());
     EXPECT_FALSE(form.portNameBox->isEnabled());
     EXPECT_TRUE(form.writeCoefAButton->isEnabled());
@@ -206,7 +207,7 @@ TEST_F(Link, CloseAndReopenKeepExchangeAndTransferState)
 
     ClickPortButton();
     EXPECT_FALSE(form.portButton->isChecked());
-    EXPECT_EQ(form.portButton->text(), QStringLiteral("Открыть порт"));
+    EXPECT_EQ(ShownCaption(form.portButton), QStringLiteral("Открыть порт"));
     EXPECT_EQ(StatusText(), QString::fromUtf8(TransferWaitsForPortText)) << "the download waits for the port";
     EXPECT_FALSE(form.exchangeTimer->isActive());
     EXPECT_TRUE(form.portNameBox->isEnabled());
@@ -413,7 +414,7 @@ TEST_P(FailingPorts, ShowTheirMessageAndStartNothing)
     EXPECT_TRUE(reason.contains(QString::fromUtf8(GetParam().reason))) << reason.toStdString();
     EXPECT_EQ(errorOutput, "vlagomer: " + reason.toStdString() + "\n");
     EXPECT_EQ(form.portButton->isChecked(), GetParam().buttonStaysPressed);
-    EXPECT_EQ(form.portButton->text(), QStringLiteral("Открыть порт"));
+    EXPECT_EQ(ShownCaption(form.portButton), QStringLiteral("Открыть порт"));
     EXPECT_FALSE(form.exchangeTimer->isActive());
     EXPECT_TRUE(form.portNameBox->isEnabled());
     EXPECT_EQ(form.writeToInstrumentButton->isEnabled(), loadEnabled) << "nothing else changes";

@@ -3,6 +3,7 @@
 // and a new one publishes its terminal at the same path. Meanwhile the last
 // readings stay, dimmed.
 #include "app/tests/LinkTesting.h"
+#include "app/tests/ShownCaption.h"
 
 #include "link/PortReturnWatch.h"
 #include "link/ExchangeScheduler.h"
@@ -84,7 +85,7 @@ TEST_F(PortReturn, AReplugUnderTheSameNameIsOpenedAgainAndTheReadingsComeBackLiv
     EXPECT_EQ(ShownReadings(), lastReadings);
     EXPECT_TRUE(form.readingsStale());
     EXPECT_TRUE(form.portButton->isChecked());
-    EXPECT_EQ(form.portButton->text(), QStringLiteral("Закрыть порт"));
+    EXPECT_EQ(ShownCaption(form.portButton), QStringLiteral("Закрыть порт"));
     EXPECT_FALSE(form.portNameBox->isEnabled());
 
     SimulatorProcess second({"--link", link});
@@ -95,7 +96,7 @@ TEST_F(PortReturn, AReplugUnderTheSameNameIsOpenedAgainAndTheReadingsComeBackLiv
     EXPECT_TRUE(form.statusBar->panel(0)->toolTip().contains(QStringLiteral("открыт заново")))
         << form.statusBar->panel(0)->toolTip().toStdString();
     EXPECT_TRUE(form.portButton->isChecked());
-    EXPECT_EQ(form.portButton->text(), QStringLiteral("Закрыть порт"));
+    EXPECT_EQ(ShownCaption(form.portButton), QStringLiteral("Закрыть порт"));
 
     // The button still closes it, and then for good.
     ClickPortButton();
@@ -111,7 +112,7 @@ TEST_F(PortReturn, AfterTheUsersOwnCloseAReturningDeviceIsLeftAlone)
     OpenAndSeeReadings();
     ASSERT_TRUE(RunWindowUntil([&] { return form.linkStatusLabel->text() == NoLink; }, 10s));
     ClickPortButton();
-    EXPECT_EQ(form.portButton->text(), QStringLiteral("Открыть порт"));
+    EXPECT_EQ(ShownCaption(form.portButton), QStringLiteral("Открыть порт"));
     EXPECT_EQ(first.WaitForExit(10s), 0);
 
     SimulatorProcess second({"--link", link});

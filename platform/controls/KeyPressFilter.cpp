@@ -1,24 +1,37 @@
 #include "platform/controls/KeyPressFilter.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QLineEdit>
 #include <QScopedValueRollback>
 #include <QWidget>
 
 namespace {
 
-// Keys that move the focus or edit without typing stay out of the handler's
-// sight, as on a desktop where they never arrive as characters.
+// Keys that move the focus, edit without typing or end an edit stay out of
+// the handler's sight, as on a desktop where they never arrive as characters.
 bool TypesCharacters(const QKeyEvent& event)
 {
     switch (event.key()) {
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
     case Qt::Key_Delete:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
         return false;
     default:
-        return !event.text().isEmpty();
+        break;
     }
+    for (QKeySequence::StandardKey command : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                              QKeySequence::Undo, QKeySequence::Redo}) {
+        if (event.matches(command))
+            return false;
+    }
+    return !event.text().isEmpty();
 }
 
 int KeyCodeOf(const QString& text)
@@ -50,14 +63,21 @@ bool KeyPressFilter::filterKey(QObject* target, QEvent* event)
     if (delivering_ || event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Paste))
+        return filterPaste(target, *key);
     if (!TypesCharacters(*key))
         return false;
 
     QString typed;
-    for (QChar ch : key->text()) {
-        handler_(sender_, ch);
-        if (ch != QChar(0))
-            typed += ch;
+    {
+        const QScopedValueRollback ahead(charactersAhead_, qsizetype(0));
+        for (QChar ch : key->text()) {
+            handler_(sender_, ch);
+            if (ch != QChar(0)) {
+                typed += ch;
+                ++charactersAhead_;
+            }
+        }
     }
     if (!typed.isEmpty()) {
         const QScopedValueRollback delivering(delivering_, true);
@@ -72,5 +92,31 @@ bool KeyPressFilter::filterKey(QObject* target, QEvent* event)
     // The delivery above went to the parents already where the control
     // passed the key on; the original must not travel a second time.
     key->accept();
+    return true;
+}
+
+bool KeyPressFilter::filterPaste(QObject* target, QKeyEvent& key)
+{
+    auto* edit = qobject_cast<QLineEdit*>(target);
+    // A read-only edit refuses the paste itself; elsewhere nothing is pasted.
+    if (edit == nullptr || edit->isReadOnly())
+        return false;
+    QString pasted;
+    {
+        const QScopedValueRollback ahead(charactersAhead_, qsizetype(0));
+        for (QChar ch : QGuiApplication::clipboard()->text()) {
+            handler_(sender_, ch);
+            if (ch == QChar(0)) {
+                key.accept();
+                return true;
+            }
+            pasted += ch;
+            ++charactersAhead_;
+        }
+    }
+    // What the handler made of the characters (',' as '.') is what goes in.
+    if (!pasted.isEmpty())
+        edit->insert(pasted);
+    key.accept();
     return true;
 }

@@ -2,12 +2,20 @@
 // The key-press event of the window's controls: each typed character is given
 // to a handler before the control sees it. The handler may replace the
 // character, or set it to 0 to discard it.
+//
+// Keys that end an edit (Enter, Escape) and the editing shortcuts (select
+// all, copy, cut, undo, redo) are commands, not typing: they reach the
+// control without the handler. A paste into a line edit is typing: every
+// character of the clipboard goes through the handler, and the paste is
+// refused as a whole when the handler discards any one of them, so that a
+// paste never leaves a part of what the user chose.
 #include <QObject>
 #include <QChar>
 
 #include <functional>
 
 class QEvent;
+class QKeyEvent;
 class QWidget;
 
 using KeyPressHandler = std::function<void(QObject* sender, QChar& key)>;
@@ -25,13 +33,20 @@ public:
     // with here and must go no further.
     bool filterKey(QObject* target, QEvent* event);
 
+    // While the handler runs: how many characters of the same key or paste
+    // it has let through before the one it is given, not yet in the control.
+    qsizetype charactersAhead() const { return charactersAhead_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool filterPaste(QObject* target, QKeyEvent& key);
+
     QObject* sender_;
     KeyPressHandler handler_;
     // Set while a filtered character is on its way to the control, so that
     // the widgets it passes through do not filter it a second time.
     bool delivering_ = false;
+    qsizetype charactersAhead_ = 0;
 };

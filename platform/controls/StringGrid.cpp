@@ -259,6 +259,11 @@ void StringGrid::setKeyPressHandler(KeyPressHandler handler)
     keyPress_->watch(this);
 }
 
+qsizetype StringGrid::charactersAhead() const
+{
+    return keyPress_ ? keyPress_->charactersAhead() : 0;
+}
+
 QPainter* StringGrid::canvas() const
 {
     return canvas_;

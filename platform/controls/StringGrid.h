@@ -47,6 +47,9 @@ public:
     void setSelectCellHandler(SelectCellHandler handler);
     void setKeyPressHandler(KeyPressHandler handler);
     void setCellEditedHandler(CellEditedHandler handler);
+    // While the key-press handler runs: the characters of the same key or
+    // paste it let through already, not yet in the cell's editor.
+    qsizetype charactersAhead() const;
 
     // The painter of the cell being drawn, while a draw-cell handler runs.
     QPainter* canvas() const;
