@@ -167,6 +167,47 @@ windows_qt_ready() {
     return 1
 }
 
+# run_window_under_wine WINDOWS_BUILD LINUX_BUILD: the window on a virtual
+# X server (Wine's own display driver on it), the port it remembers being
+# COM8 with the simulator behind it; a click on "Открыть порт" must bring the
+# simulator's polls, answered. A picture of the screen is left beside.
+run_window_under_wine() {
+    local dir=$1 linux_build=$2 display=:97 log="$1/window-under-wine.log" xvfb simulator app window answered=0
+    Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    local DISPLAY=$display
+    export DISPLAY
+    start_wine "$VLAGOMER_WINDOWS_CACHE/wine-window" x11
+    local settings="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/vlagomer"
+    mkdir -p "$settings"
+    printf '[port]\nlast=COM8\n' >"$settings/vlagomer.conf"
+    local simulator_out
+    exec {simulator_out}< <(exec "$linux_build/sim/vlagomer-sim" --steady --verbose --link "$WINEPREFIX/dosdevices/com8" 2>"$log")
+    simulator=$!
+    read -r -t 10 _ <&"$simulator_out" || true
+    (cd "$dir/app" && exec "$dir/wine-run" vlagomer.exe >/dev/null 2>&1) &
+    app=$!
+    window=$(timeout 60 xdotool search --sync --onlyvisible --name 'Влагомер' 2>/dev/null | head -n 1) || true
+    if [ -n "$window" ]; then
+        sleep 2
+        # "Открыть порт", by its place in the window.
+        xdotool mousemove --window "$window" 1000 500 click 1
+        sleep 4
+        answered=$(grep -c ' ms ->' "$log" || true)
+        import -window root "$dir/window-under-wine.png" 2>/dev/null || true
+    fi
+    kill "$app" 2>/dev/null || true
+    wineserver -k 2>/dev/null || true
+    kill "$simulator" "$xvfb" 2>/dev/null || true
+    wait "$simulator" "$xvfb" 2>/dev/null || true
+    rm -f "$WINEPREFIX"/dosdevices/com*
+    if [ "$answered" -lt 4 ]; then
+        echo "vlagomer.exe under Wine: ${answered} answered polls in 4 s (window ${window:-not shown}); see $log" >&2
+        return 1
+    fi
+    echo "vlagomer.exe under Wine: $answered polls answered in 4 s; the screen is in $dir/window-under-wine.png"
+}
+
 # run_windows_tests LINUX_BUILD: the Windows build's tests under Wine, with
 # vlagomer-sim from the Linux build as the instrument. Uses Qt for Windows
 # with its widgets when scripts/windows has built it, else builds QtCore
@@ -212,6 +253,12 @@ run_windows_tests() {
     VLAGOMER_TEST_PORT=COM8 "$dir/wine-run" "$dir/link/windows_port_tests.exe" --gtest_brief=1 || failed=1
     kill "$simulator_pid" 2>/dev/null; wait "$simulator_pid" 2>/dev/null || true
 
+    if [ -f "$dir/app/vlagomer.exe" ]; then
+        echo "Under Wine: vlagomer.exe on a virtual display opens COM8 and polls the simulator"
+        run_window_under_wine "$dir" "$linux_build" || failed=1
+    fi
+
+    start_wine "$VLAGOMER_WINDOWS_CACHE/wine-tests" null
     echo "Under Wine: vlagomer-cli.exe in the command-line program's cases"
     VLAGOMER_CLI_RUNNER="$dir/wine-run" VLAGOMER_CLI_PROGRAM="$dir/cli/vlagomer-cli.exe" \
     VLAGOMER_WINE_PORTS="$WINEPREFIX/dosdevices" \
