@@ -1,6 +1,6 @@
 #include "link/PortPresence.h"
 
-#include "link/PortDiscovery.h"
+#include "link/ComPorts.h"
 #include "platform/WinSerial.h"
 
 #include <QRegularExpression>
@@ -51,10 +51,10 @@ QString SystemPortName(const QString& portName)
 
 bool PortNamePresent(const QString& portName)
 {
-    const std::vector<SerialDevice> devices = DiscoverSerialDevices();
-    return std::any_of(devices.begin(), devices.end(), [&](const SerialDevice& device) {
-        return QString::fromStdString(device.Path).compare(portName, Qt::CaseInsensitive) == 0;
-    });
+    const std::string name = portName.toStdString();
+    const std::vector<std::string> registered = RegisteredComPorts();
+    return std::any_of(registered.begin(), registered.end(),
+                       [&](const std::string& port) { return SamePortName(port, name); });
 }
 
 QString PortNameFolder(const QString&)
