@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -42,7 +43,8 @@ std::string Unplugged(const std::string& name)
     return "Адаптер порта " + name + " отключён. Подключите его и выберите порт из списка снова.";
 }
 
-std::string Missing(const std::string& name)
+// What the system knows to be wrong with the port's adapter, if anything.
+std::optional<std::string> AdapterTrouble(const std::string& name)
 {
     switch (AdapterOf(name)) {
     case Adapter::DriverFault:
@@ -50,20 +52,21 @@ std::string Missing(const std::string& name)
     case Adapter::Unplugged:
         return Unplugged(name);
     default:
-        return "Порта " + name + " нет: адаптер не подключён или имя набрано с ошибкой. Выберите порт из списка.";
+        return std::nullopt;
     }
+}
+
+std::string Missing(const std::string& name)
+{
+    if (std::optional<std::string> trouble = AdapterTrouble(name))
+        return *trouble;
+    return "Порта " + name + " нет: адаптер не подключён или имя набрано с ошибкой. Выберите порт из списка.";
 }
 
 std::string NotAnswering(const std::string& name, DWORD error)
 {
-    switch (AdapterOf(name)) {
-    case Adapter::DriverFault:
-        return DriverFault(name);
-    case Adapter::Unplugged:
-        return Unplugged(name);
-    default:
-        break;
-    }
+    if (std::optional<std::string> trouble = AdapterTrouble(name))
+        return *trouble;
     if (error == ERROR_DEVICE_REMOVED)
         return "Устройство " + name + " отключилось во время открытия. Подключите его и откройте порт снова.";
     return "Адаптер " + name + " не отвечает: он отключён или его драйвер не работает. Подключите адаптер снова, "
