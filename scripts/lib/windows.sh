@@ -213,7 +213,7 @@ run_window_under_wine() {
 # with its widgets when scripts/windows has built it, else builds QtCore
 # alone (what the command-line program and the tests need).
 run_windows_tests() {
-    local linux_build=$1 qt dir="$VLAGOMER_ROOT/build-windows-core"
+    local linux_build=$1 qt dir="$VLAGOMER_ROOT/build-windows-core" started=$SECONDS
     ensure_windows_packages
     if [ -n "${VLAGOMER_WINDOWS_QT_JOB:-}" ]; then
         echo "Waiting for Qt for Windows to be built (started with the tests)..."
@@ -265,5 +265,6 @@ run_windows_tests() {
         "$linux_build/cli/cli_tests" --gtest_brief=1 --gtest_filter="$VLAGOMER_WINDOWS_CLI_CASES" || failed=1
     rm -f "$WINEPREFIX"/dosdevices/com*
     stop_wine
+    echo "Windows stage: $((SECONDS - started)) s"
     return $failed
 }
