@@ -201,6 +201,11 @@ void MainWindow::offerRememberedChoices()
 
 MainWindow::~MainWindow()
 {
+    // Taking the window down, the toolkit closes a cell editor still open and
+    // commits its text: by then this window is gone and must not be told.
+    gradeGrid->setCellEditedHandler({});
+    gradeGrid->setSelectCellHandler({});
+    gradeGrid->setDrawCellHandler({});
     endLink();
 }
 
