@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-// Asks the workers to stop and closes the port. On Windows a closed handle's
-// value is soon given to the next file or port opened, so a worker must not
-// touch it after the close: their pending calls are cancelled and they are
-// waited for first. Our own layer never reuses a handle and ends every
+// Closes the port once its workers, already asked to stop, can no longer
+// touch it. On Windows a closed handle's value is soon given to the next file
+// or port opened, so their pending calls are cancelled and they are waited
+// for first. Our own layer never reuses a handle and ends every
 // pending call at the close, so there the workers end by themselves.
 void ClosePort(HANDLE port, const std::vector<std::weak_ptr<TThread>>& workers);

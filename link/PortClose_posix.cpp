@@ -2,10 +2,7 @@
 
 #include "platform/WinSerial.h"
 
-void ClosePort(HANDLE port, const std::vector<std::weak_ptr<TThread>>& workers)
+void ClosePort(HANDLE port, const std::vector<std::weak_ptr<TThread>>&)
 {
-    for (const std::weak_ptr<TThread>& weak : workers)
-        if (const auto worker = weak.lock())
-            worker->Terminate();
     CloseHandle(port);
 }

@@ -8,9 +8,6 @@
 
 void ClosePort(HANDLE port, const std::vector<std::weak_ptr<TThread>>& workers)
 {
-    for (const std::weak_ptr<TThread>& weak : workers)
-        if (const auto worker = weak.lock())
-            worker->Terminate();
     // A wait for serial events ends when the mask changes (Wine does not
     // cancel it otherwise). A worker between two calls starts its next one
     // after a cancel: the cancel is repeated until each has seen its stop

@@ -89,12 +89,11 @@ void SerialLink::Close()
     earlierWriteWorkers_.clear();
     workers.push_back(writeWorker_);
     workers.push_back(readWorker_);
+    for (const std::weak_ptr<TThread>& weak : workers)
+        if (const auto worker = weak.lock())
+            worker->Terminate();
     if (IsOpen())
         ClosePort(port_, workers);
-    else
-        for (const std::weak_ptr<TThread>& weak : workers)
-            if (const auto worker = weak.lock())
-                worker->Terminate();
     port_ = nullptr;
     replies_.reset();
     StartNewOpening();
