@@ -22,12 +22,14 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QShortcut>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <clocale>
 #include <string_view>
@@ -194,8 +196,11 @@ void MainWindow::offerRememberedChoices()
         QList<QRect> areas;
         for (const QScreen* screen : QGuiApplication::screens())
             areas.append(screen->availableGeometry());
-        if (const std::optional<QPoint> placed = PlaceOnScreen(*position, size(), areas))
-            move(*placed);
+        const QMargins frame = frameMargins();
+        if (const std::optional<QRect> placed = PlaceOnScreen(*position, DesignedSize.grownBy(frame), areas)) {
+            resize(placed->size().shrunkBy(frame));
+            move(placed->topLeft());
+        }
     }
 }
 
@@ -256,7 +261,16 @@ void MainWindow::buildWindow()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(pages, 1);
+    // The controls sit at fixed places: the pages never shrink below the
+    // size they were laid out for, the scroller shows what the window holds.
+    pages->setMinimumSize(DesignedSize - QSize(0, statusBar->height()));
+    pageScroller = new QScrollArea(this);
+    pageScroller->setObjectName(QStringLiteral("PageScroller"));
+    pageScroller->setFrameShape(QFrame::NoFrame);
+    pageScroller->setFocusPolicy(Qt::NoFocus);
+    pageScroller->setWidgetResizable(true);
+    pageScroller->setWidget(pages);
+    layout->addWidget(pageScroller, 1);
     layout->addWidget(statusBar);
 
     buildIndicationPage();
@@ -272,9 +286,24 @@ void MainWindow::buildWindow()
     bindHandlers();
     arrangeKeyboard();
 
-    resize(1338, 647);
+    resize(DesignedSize);
     if (const QScreen* shown = screen())
-        move(shown->availableGeometry().center() - rect().center());
+        fitInto(shown->availableGeometry());
+}
+
+void MainWindow::fitInto(const QRect& area)
+{
+    const QMargins frame = frameMargins();
+    const QRect placed = PlaceInArea(DesignedSize, frame, area);
+    resize(placed.size());
+    move(placed.topLeft() - QPoint(frame.left(), frame.top()));
+}
+
+QMargins MainWindow::frameMargins()
+{
+    // The platform's window tells the frame it draws around the window.
+    winId();
+    return windowHandle() ? windowHandle()->frameMargins() : QMargins();
 }
 
 void MainWindow::buildIndicationPage()

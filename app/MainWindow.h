@@ -35,6 +35,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QTabWidget;
 class PortReturnWatch;
 class QTimer;
@@ -51,8 +52,17 @@ public:
     explicit MainWindow(RememberedChoices choices = {});
     ~MainWindow() override;
 
+    // The size the window and its controls were laid out for.
+    static constexpr QSize DesignedSize{1338, 647};
+    // Opens inside `area`, a screen's available area: at DesignedSize where
+    // the area holds it; smaller where not, its pages then scroll.
+    void fitInto(const QRect& area);
+
     // Window and pages.
     PanelStatusBar* statusBar;
+    // Holds the pages at no less than their designed size; scrolls them in a
+    // window smaller than that.
+    QScrollArea* pageScroller;
     QTabWidget* pages;
     QWidget* indicationPage; // "Индикация"
     QWidget* gradePage; // "Сорт нефти"
@@ -255,6 +265,9 @@ private:
     // The remembered port, dialog folders and window position, where they
     // still apply.
     void offerRememberedChoices();
+    // The frame the window system draws around the window, as far as it is
+    // known before the window is shown.
+    QMargins frameMargins();
 
     SerialLink link_;
     InstrumentStatus instrument_;

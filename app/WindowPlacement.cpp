@@ -2,15 +2,23 @@
 
 #include <algorithm>
 
-std::optional<QPoint> PlaceOnScreen(QPoint position, QSize size, const QList<QRect>& areas)
+QRect PlaceInArea(QSize designed, const QMargins& frame, const QRect& area)
+{
+    const QRect inside = area.marginsRemoved(frame);
+    QRect placed(QPoint(), designed.boundedTo(inside.size()));
+    placed.moveCenter(inside.center());
+    return placed;
+}
+
+std::optional<QRect> PlaceOnScreen(QPoint position, QSize size, const QList<QRect>& areas)
 {
     for (const QRect& area : areas) {
         if (!area.contains(position))
             continue;
-        // A window larger than the area keeps its top-left corner in view.
-        const int x = std::max(area.left(), std::min(position.x(), area.right() + 1 - size.width()));
-        const int y = std::max(area.top(), std::min(position.y(), area.bottom() + 1 - size.height()));
-        return QPoint(x, y);
+        const QSize fitted = size.boundedTo(area.size());
+        const int x = std::min(position.x(), area.right() + 1 - fitted.width());
+        const int y = std::min(position.y(), area.bottom() + 1 - fitted.height());
+        return QRect(QPoint(x, y), fitted);
     }
     return std::nullopt;
 }

@@ -155,7 +155,7 @@ TEST_F(ChoicesFile, WindowPositionKeptOnCloseAndOffScreenOneIgnored)
     const QPoint onScreen = areas[0].topLeft() + QPoint(10, 10);
     RememberedChoices(path()).SetPosition(onScreen);
     const MainWindow placed{RememberedChoices(path())};
-    EXPECT_EQ(placed.pos(), PlaceOnScreen(onScreen, placed.size(), areas));
+    EXPECT_EQ(placed.frameGeometry(), PlaceOnScreen(onScreen, placed.frameGeometry().size(), areas));
     EXPECT_NE(placed.pos(), unplaced.pos());
 }
 
@@ -167,12 +167,13 @@ TEST(WindowPlacement, KeptOnScreen)
         const char* name;
         QPoint saved;
         QSize size;
-        std::optional<QPoint> placed;
+        std::optional<QRect> placed;
     } rows[] = {
-        {"inside the first screen", {10, 20}, {400, 300}, QPoint(10, 20)},
-        {"inside the second screen", {1400, 100}, window, QPoint(1400, 100)},
-        {"sticking out right and below", {1100, 700}, {400, 300}, QPoint(880, 500)},
-        {"larger than the screen", {100, 100}, window, QPoint(0, 100)},
+        {"inside the first screen", {10, 20}, {400, 300}, QRect(10, 20, 400, 300)},
+        {"inside the second screen", {1400, 100}, window, QRect(1400, 100, 1338, 647)},
+        {"sticking out right and below", {1100, 700}, {400, 300}, QRect(880, 500, 400, 300)},
+        {"wider than the screen", {100, 100}, window, QRect(0, 100, 1280, 647)},
+        {"larger than the screen both ways", {100, 100}, {1400, 900}, QRect(0, 0, 1280, 800)},
         {"past the last screen", {3300, 50}, window, std::nullopt},
         {"above every screen", {50, -200}, window, std::nullopt},
     };
