@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/ExceptionDisplay.h"
+#include "platform/controls/ControlAccessibility.h"
 
 #include <QLibraryInfo>
 
@@ -9,6 +10,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
     // Without the translation installed the texts stay English: the program works all the same.
     if (toolkitTexts_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         installTranslator(&toolkitTexts_);
+    InstallControlAccessibility();
 }
 
 bool Application::notify(QObject* receiver, QEvent* event)

@@ -1,5 +1,6 @@
 // The indication page: read-only indicators and the status frame shown on them.
 #include "app/MainWindow.h"
+#include "app/ReadingColours.h"
 #include "protocol/StatusReadings.h"
 
 #include <QLabel>
@@ -25,10 +26,6 @@ void Show(QLineEdit* field, const QString& text)
 } // namespace
 
 namespace {
-
-const QColor LiveReadingColour(0, 0, 255);
-// The same figures, dimmed: not what the instrument measures now.
-const QColor StaleReadingColour(96, 96, 112);
 
 void SetTextColour(QWidget* control, QPalette::ColorRole role, const QColor& colour)
 {

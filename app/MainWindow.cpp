@@ -3,6 +3,7 @@
 #include "app/ExceptionDisplay.h"
 #include "app/HandlerBinding.h"
 #include "app/Pictures.h"
+#include "app/ReadingColours.h"
 #include "app/SortsFolder.h"
 #include "app/WindowPlacement.h"
 #include "app/WindowFonts.h"
@@ -92,14 +93,14 @@ QString Hyphens(int count)
     return QString(count, QLatin1Char('-'));
 }
 
-// Blue bold figures on black, dashes until the first status frame.
+// Light bold figures on black, dashes until the first status frame.
 QLineEdit* ValueField(QWidget* parent, const char* name, const QRect& geometry, int hyphens)
 {
     auto* edit = Named(new IndicatorEdit(parent), name, geometry);
     // Dressed before it gets its text, which is then laid out once.
     edit->setFont(SansFont(32, true));
     SetColour(edit, QPalette::Base, Qt::black);
-    SetColour(edit, QPalette::Text, Blue);
+    SetColour(edit, QPalette::Text, LiveReadingColour);
     SetFirstText(edit, Hyphens(hyphens));
     return edit;
 }
@@ -285,6 +286,7 @@ void MainWindow::buildWindow()
 
     bindHandlers();
     arrangeKeyboard();
+    nameControls();
 
     resize(DesignedSize);
     if (const QScreen* shown = screen())
@@ -313,7 +315,7 @@ void MainWindow::buildIndicationPage()
     waterReading = new AutoSizeLabel(QStringLiteral("W = "), QRect(184, 24, 132, 81), page);
     waterReading->setObjectName(QStringLiteral("lbWl"));
     waterReading->setFont(RobotoFont(67, true));
-    SetColour(waterReading, QPalette::WindowText, Blue);
+    SetColour(waterReading, QPalette::WindowText, LiveReadingColour);
     SetBackground(waterReading, Qt::black);
     linkStatusLabel = new AutoSizeLabel(QString(), QRect(400, 8, 5, 13), page);
     linkStatusLabel->setObjectName(QStringLiteral("lb_connect"));
@@ -599,4 +601,22 @@ void MainWindow::arrangeKeyboard()
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
     }
+}
+
+void MainWindow::nameControls()
+{
+    // A screen reader names a field after the caption beside it.
+    const std::pair<QLabel*, QWidget*> captioned[] = {
+        {gradeNumberCaption, gradeNumberIndicator}, {gradeCountCaption, gradeCountIndicator},
+        {ktCaption, ktIndicator},                   {wmaxCaption, wmaxIndicator},
+        {ubCaption, ubIndicator},                   {temperatureCaption, temperatureIndicator},
+        {coefACaption, coefAIndicator},             {coefBCaption, coefBIndicator},
+        {coefCCaption, coefCIndicator},             {accessCodeCaption, accessCodeInput},
+    };
+    for (const auto& [caption, field] : captioned)
+        caption->setBuddy(field);
+    // Named by what it is for, not by the port it holds now.
+    portNameBox->setAccessibleName(QStringLiteral("Порт"));
+    instrumentPicture->setAccessibleName(QStringLiteral("Влагомер"));
+    gradeGrid->setAccessibleName(QStringLiteral("Таблица сортов"));
 }

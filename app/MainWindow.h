@@ -244,6 +244,8 @@ private:
     void bindHandlers();
     // Tab order, the readings out of it, and the keys of the grade buttons.
     void arrangeKeyboard();
+    // What a screen reader calls the fields: their captions, or names of their own.
+    void nameControls();
     void installLinkHandOvers();
     void explainPortFailure(DWORD error);
     void endLink();

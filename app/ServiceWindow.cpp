@@ -91,6 +91,7 @@ QWidget* ServiceWindow::buildCalibration(MainWindow& form)
     for (int tag = 0; tag < CalibrationInputCount; ++tag) {
         QLabel* caption = Caption(captions[tag]);
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        caption->setBuddy(inputs[tag]);
         grid->addWidget(caption, 1 + tag, 1);
         grid->addWidget(inputs[tag], 1 + tag, 2);
     }
@@ -111,23 +112,27 @@ QWidget* ServiceWindow::buildZeroSettings(MainWindow& form)
 {
     QGroupBox* group = Section("ZeroSettings", QStringLiteral("Установка нуля"));
     auto* grid = new QGridLayout(group);
-    grid->addWidget(form.dtCaption, 0, 0);
-    grid->addWidget(form.dtIndicator, 0, 1);
-    grid->addWidget(form.dtInput, 0, 3);
-    grid->addWidget(form.u1ZeroCaption, 1, 0);
-    grid->addWidget(form.u1ZeroIndicator, 1, 1);
-    grid->addWidget(form.u1ZeroInput, 1, 3);
-    grid->addWidget(Caption(QStringLiteral("U2_Z")), 2, 0);
-    grid->addWidget(form.u2ZeroIndicator, 2, 1);
-    grid->addWidget(form.u2ZeroInput, 2, 3);
+    QLabel* const captions[] = {form.dtCaption, form.u1ZeroCaption, Caption(QStringLiteral("U2_Z"))};
+    QLineEdit* const received[] = {form.dtIndicator, form.u1ZeroIndicator, form.u2ZeroIndicator};
+    QLineEdit* const wanted[] = {form.dtInput, form.u1ZeroInput, form.u2ZeroInput};
+    for (int row = 0; row < 3; ++row) {
+        grid->addWidget(captions[row], row, 0);
+        grid->addWidget(received[row], row, 1);
+        grid->addWidget(wanted[row], row, 3);
+        // One caption for the value received and the value to write.
+        captions[row]->setBuddy(received[row]);
+        wanted[row]->setAccessibleName(captions[row]->text() + QStringLiteral(", новое значение"));
+        Reveal({captions[row], received[row], wanted[row]});
+    }
     grid->addWidget(form.copyZeroButton, 0, 2, 3, 1);
     grid->addWidget(form.writeZeroButton, 3, 3);
     grid->addWidget(form.u1Caption, 4, 0);
     grid->addWidget(form.u1Indicator, 4, 1);
     grid->addWidget(form.u2Caption, 5, 0);
     grid->addWidget(form.u2Indicator, 5, 1);
-    Reveal({form.dtCaption, form.dtIndicator, form.dtInput, form.u1ZeroCaption, form.u1ZeroIndicator, form.u1ZeroInput, form.u2ZeroIndicator,
-            form.u2ZeroInput, form.copyZeroButton, form.writeZeroButton, form.u1Caption, form.u1Indicator, form.u2Caption, form.u2Indicator});
+    form.u1Caption->setBuddy(form.u1Indicator);
+    form.u2Caption->setBuddy(form.u2Indicator);
+    Reveal({form.copyZeroButton, form.writeZeroButton, form.u1Caption, form.u1Indicator, form.u2Caption, form.u2Indicator});
     return group;
 }
 
@@ -137,10 +142,10 @@ QWidget* ServiceWindow::buildIdentification(MainWindow& form)
 {
     QGroupBox* group = Section("Identification", QStringLiteral("Идентификация"));
     auto* grid = new QGridLayout(group);
-    QWidget* const readingCaptions[] = {form.n1Caption, form.n2Caption, Caption(QStringLiteral("N3")),
+    QLabel* const readingCaptions[] = {form.n1Caption, form.n2Caption, Caption(QStringLiteral("N3")),
                                         Caption(QStringLiteral("K"))};
     QLineEdit* const readings[] = {form.n1Indicator, form.n2Indicator, form.n3Indicator, form.kIndicator};
-    QWidget* const valueCaptions[] = {form.serialNumberCaption, form.monthCaption, form.yearCaption,
+    QLabel* const valueCaptions[] = {form.serialNumberCaption, form.monthCaption, form.yearCaption,
                                       Caption(QStringLiteral("Код доступа"))};
     QLineEdit* const values[] = {form.serialNumberInput, form.monthInput, form.yearInput, form.newAccessCodeInput};
     for (int row = 0; row < 4; ++row) {
@@ -148,6 +153,8 @@ QWidget* ServiceWindow::buildIdentification(MainWindow& form)
         grid->addWidget(readings[row], row, 1);
         grid->addWidget(valueCaptions[row], row, 3);
         grid->addWidget(values[row], row, 4);
+        readingCaptions[row]->setBuddy(readings[row]);
+        valueCaptions[row]->setBuddy(values[row]);
         Reveal({readingCaptions[row], readings[row], valueCaptions[row], values[row]});
     }
     grid->addWidget(form.copyIdentButton, 0, 2, 4, 1);
@@ -172,6 +179,7 @@ void ServiceWindow::layOutPortSettings(MainWindow& form)
     grid->addWidget(form.portNumberCaption, 0, 0);
     grid->addWidget(form.baudRateCaption, 1, 0);
     grid->addWidget(form.baudRateBox, 1, 1);
+    form.baudRateCaption->setBuddy(form.baudRateBox);
     grid->addWidget(form.dtrBox, 2, 0);
     grid->addWidget(form.rtsBox, 2, 1);
 }
@@ -186,6 +194,8 @@ void ServiceWindow::layOutRawTransfer(MainWindow& form)
     grid->addWidget(form.rawSendButton, 4, 0);
     grid->addWidget(form.rawClearButton, 4, 1);
     grid->setRowStretch(3, 1);
+    form.rawInputCaption->setBuddy(form.rawInput);
+    form.rawReceivedCaption->setBuddy(form.rawReceivedList);
 }
 
 void ServiceWindow::layOutFileOutput(MainWindow& form)

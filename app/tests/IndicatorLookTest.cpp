@@ -3,12 +3,15 @@
 // window is first shown.
 #include "app/tests/WindowTesting.h"
 
+#include "app/ReadingColours.h"
 #include "platform/controls/IndicatorEdit.h"
 
 #include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTabWidget>
+
+#include <cmath>
 
 #include <functional>
 #include <vector>
@@ -172,7 +175,7 @@ TEST(IndicatorStaleLook, StaleReadingsShowNoBlueAndLiveOnesLookAsBefore)
         return shown;
     };
     const std::vector<QImage> live = shownReadings();
-    const QRgb blue = qRgb(0, 0, 255);
+    const QRgb blue = LiveReadingColour.rgb();
 
     form.showReadingsStale(true);
     SettlePaints();
@@ -191,6 +194,38 @@ TEST(IndicatorStaleLook, StaleReadingsShowNoBlueAndLiveOnesLookAsBefore)
     const std::vector<QImage> again = shownReadings();
     for (std::size_t n = 0; n < live.size(); ++n)
         EXPECT_EQ(DifferingPixels(again[n], live[n]), 0) << "reading " << n;
+}
+
+// How far apart two colours are to the eye, as the accessibility guidelines
+// measure it: 1 for the same, 21 for black and white.
+double Contrast(const QColor& first, const QColor& second)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double lighter = std::max(luminance(first), luminance(second));
+    const double darker = std::min(luminance(first), luminance(second));
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// Live or dimmed, the digits can be read against their black panels.
+TEST(IndicatorStaleLook, DigitsStandOutFromTheirPanels)
+{
+    MainWindow form;
+    for (const bool stale : {false, true}) {
+        form.showReadingsStale(stale);
+        SCOPED_TRACE(stale ? "stale" : "live");
+        for (QLineEdit* field : ValueFields(form)) {
+            const QPalette& colours = field->palette();
+            EXPECT_GE(Contrast(colours.color(QPalette::Text), colours.color(QPalette::Base)), 4.5)
+                << field->objectName().toStdString();
+        }
+        const QPalette& water = form.waterReading->palette();
+        EXPECT_GE(Contrast(water.color(QPalette::WindowText), water.color(QPalette::Window)), 4.5);
+    }
 }
 
 } // namespace

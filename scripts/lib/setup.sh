@@ -14,6 +14,8 @@ VLAGOMER_PACKAGES=(
     locales
     # the window on a virtual X server with a window manager
     xvfb openbox xdotool x11-utils
+    # what a screen reader is told, read as it reads it
+    at-spi2-core dbus-bin dbus-daemon python3-pyatspi
     # the Debian package and its checks
     desktop-file-utils appstream dpkg-dev file lintian
     # fuzzing
