@@ -2,6 +2,7 @@
 // name, as an adapter unplugged and plugged in again: vlagomer-sim hangs up,
 // and a new one publishes its terminal at the same path. Meanwhile the last
 // readings stay, dimmed.
+#include "app/ReadingColours.h"
 #include "app/tests/LinkTesting.h"
 #include "app/tests/ShownCaption.h"
 
@@ -59,7 +60,7 @@ protected:
         form.instrument().Forget();
         Open(link);
         ASSERT_TRUE(RunWindowUntil([&] { return Live(); }, 5s)) << "no readings from the simulator";
-        ASSERT_EQ(ReadingsColour(), QColor(0, 0, 255));
+        ASSERT_EQ(ReadingsColour(), LiveReadingColour);
     }
 
     QTemporaryDir folder;
@@ -75,7 +76,7 @@ TEST_F(PortReturn, AReplugUnderTheSameNameIsOpenedAgainAndTheReadingsComeBackLiv
     EXPECT_TRUE(form.readingsStale());
     const std::optional<QColor> stale = ReadingsColour();
     ASSERT_TRUE(stale);
-    EXPECT_NE(*stale, QColor(0, 0, 255));
+    EXPECT_NE(*stale, LiveReadingColour);
     const std::vector<QString> lastReadings = ShownReadings();
     EXPECT_EQ(first->WaitForExit(10s), 0);
 
@@ -91,7 +92,7 @@ TEST_F(PortReturn, AReplugUnderTheSameNameIsOpenedAgainAndTheReadingsComeBackLiv
     SimulatorProcess second({"--link", link});
     // Within about two seconds; the margin is for a busy machine.
     EXPECT_TRUE(RunWindowUntil([&] { return Live(); }, 10s)) << "the readings did not come back";
-    EXPECT_EQ(ReadingsColour(), QColor(0, 0, 255));
+    EXPECT_EQ(ReadingsColour(), LiveReadingColour);
     EXPECT_TRUE(RunWindowUntil([&] { return form.linkStatusLabel->text().isEmpty(); }, 3s));
     EXPECT_TRUE(form.statusBar->panel(0)->toolTip().contains(QStringLiteral("открыт заново")))
         << form.statusBar->panel(0)->toolTip().toStdString();
@@ -133,7 +134,7 @@ TEST_F(PortReturn, ClosingThePortDimsTheReadingsAndTheNextFrameShowsThemLive)
     EXPECT_TRUE(form.readingsStale());
     const std::optional<QColor> stale = ReadingsColour();
     ASSERT_TRUE(stale);
-    EXPECT_NE(*stale, QColor(0, 0, 255));
+    EXPECT_NE(*stale, LiveReadingColour);
 
     OpenAndSeeReadings();
 }
