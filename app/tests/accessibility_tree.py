@@ -104,8 +104,9 @@ class AccessibilityTree(unittest.TestCase):
             "XDG_CONFIG_HOME": os.path.join(cls.work.name, "config"),
             "XDG_DOCUMENTS_DIR": os.path.join(cls.work.name, "documents"),
         })
+        cls.program_errors = open(os.path.join(cls.work.name, "errors.txt"), "w+")
         cls.program = subprocess.Popen([PROGRAM, "--service"], env=environment,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                                       stdout=subprocess.DEVNULL, stderr=cls.program_errors)
         cls.application = None
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline and cls.application is None:
@@ -124,10 +125,14 @@ class AccessibilityTree(unittest.TestCase):
             except subprocess.TimeoutExpired:
                 process.kill()
                 process.wait()
+        cls.program_errors.close()
         cls.work.cleanup()
 
     def tree(self):
-        self.assertIsNotNone(self.application, "the program's windows never reached the accessibility bus")
+        if self.application is None:
+            self.program_errors.seek(0)
+            self.fail("the program's windows never reached the accessibility bus; it said:\n"
+                      + self.program_errors.read())
         return {name: [(name,) + item for item in shown_tree(window, [(window.getRoleName(), window.name, window)])]
                 for name, window in windows_of(self.application).items()}
 
