@@ -7,24 +7,41 @@
 
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 namespace {
+
+enum class Expected {
+    Russian,
+    English,
+    // None of the variables set: Russian on POSIX systems; on Windows the
+    // language of the user's interface, which Wine started without them
+    // takes to be English.
+    InterfaceLanguage,
+};
 
 struct UserLocale {
     const char* label;
     CliLocale locale;
-    bool english;
+    Expected language;
 };
+
+bool English(const UserLocale& user)
+{
+    const bool underWine = std::getenv("VLAGOMER_CLI_RUNNER") != nullptr;
+    return user.language == Expected::English || (user.language == Expected::InterfaceLanguage && underWine);
+}
 
 const UserLocale Locales[] = {
     // LANG, LC_MESSAGES, LC_ALL
-    {"Russian", {"ru_RU.UTF-8", "", ""}, false},
-    {"English", {"en_US.UTF-8", "", ""}, true},
-    {"BritishEnglish", {"en_GB", "", ""}, true},
-    {"C", {"C", "", ""}, false},
-    {"Unset", {"", "", ""}, false},
-    {"LcAllEnglishOverLangRussian", {"ru_RU.UTF-8", "", "en_US.UTF-8"}, true},
-    {"LcMessagesEnglishOverLangRussian", {"ru_RU.UTF-8", "en_GB.UTF-8", ""}, true},
-    {"LcAllCOverLangEnglish", {"en_US.UTF-8", "", "C"}, false},
+    {"Russian", {"ru_RU.UTF-8", "", ""}, Expected::Russian},
+    {"English", {"en_US.UTF-8", "", ""}, Expected::English},
+    {"BritishEnglish", {"en_GB", "", ""}, Expected::English},
+    {"C", {"C", "", ""}, Expected::Russian},
+    {"Unset", {"", "", ""}, Expected::InterfaceLanguage},
+    {"LcAllEnglishOverLangRussian", {"ru_RU.UTF-8", "", "en_US.UTF-8"}, Expected::English},
+    {"LcMessagesEnglishOverLangRussian", {"ru_RU.UTF-8", "en_GB.UTF-8", ""}, Expected::English},
+    {"LcAllCOverLangEnglish", {"en_US.UTF-8", "", "C"}, Expected::Russian},
 };
 
 struct Fault {
@@ -64,7 +81,7 @@ TEST_P(CliLanguage, TellsEveryFaultInTheUsersLanguage)
         std::vector<std::string> arguments = fault.arguments;
         for (std::string& argument : arguments)
             argument = argument == "{port}" ? missingPort : argument;
-        std::string expected = GetParam().english ? fault.english : fault.russian;
+        std::string expected = English(GetParam()) ? fault.english : fault.russian;
         if (const std::size_t port = expected.find("{port}"); port != std::string::npos)
             expected.replace(port, 6, missingPort);
 
@@ -80,7 +97,7 @@ TEST_P(CliLanguage, HelpsInTheUsersLanguage)
 {
     const CliResult help = RunCli(GetParam().locale, {"read", "--help"});
     EXPECT_EQ(help.ExitCode, 0);
-    const std::string usage = GetParam().english ? "Usage: " : "Использование: ";
+    const std::string usage = English(GetParam()) ? "Usage: " : "Использование: ";
     EXPECT_EQ(help.Out.rfind(usage + "vlagomer-cli read PORT [-o FILE.lbr]\n", 0), 0u) << help.Out;
 
     const CliResult version = RunCli(GetParam().locale, {"--version"});
