@@ -3,6 +3,8 @@
 // name English.
 #include "cli/tests/CliProcess.h"
 
+#include "platform/ProgramVersion.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -93,15 +95,14 @@ TEST_P(CliLanguage, TellsEveryFaultInTheUsersLanguage)
     }
 }
 
-TEST_P(CliLanguage, HelpsInTheUsersLanguage)
+TEST_P(CliLanguage, HelpsInTheUsersLanguageAndTellsTheVersionAsEver)
 {
     const CliResult help = RunCli(GetParam().locale, {"read", "--help"});
     EXPECT_EQ(help.ExitCode, 0);
     const std::string usage = English(GetParam()) ? "Usage: " : "Использование: ";
     EXPECT_EQ(help.Out.rfind(usage + "vlagomer-cli read PORT [-o FILE.lbr]\n", 0), 0u) << help.Out;
 
-    const CliResult version = RunCli(GetParam().locale, {"--version"});
-    EXPECT_EQ(version.Out.rfind("vlagomer-cli ", 0), 0u) << "the same in every language: " << version.Out;
+    EXPECT_EQ(RunCli(GetParam().locale, {"--version"}).Out, VersionText("vlagomer-cli")) << "the same in every language";
 }
 
 INSTANTIATE_TEST_SUITE_P(Locales, CliLanguage, ::testing::ValuesIn(Locales),
