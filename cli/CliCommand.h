@@ -1,5 +1,7 @@
 #pragma once
 // The command line of vlagomer-cli: one command, its port and its options.
+#include "cli/MessageLanguage.h"
+
 #include <optional>
 #include <span>
 #include <string>
@@ -9,6 +11,7 @@ enum class CliAction { Ports, Read, Write, Watch };
 
 struct CliCommand {
     CliAction Action = CliAction::Ports;
+    MessageLanguage Language = MessageLanguage::Russian; // of what the command tells the user
     std::string Port;
     std::string File;    // read: -o FILE, exactly that path (empty or "-": standard output); write: the grade list to send
     int AccessCode = 0;  // write: --code N
@@ -26,5 +29,5 @@ struct ParsedCli {
 };
 
 // The arguments after the program name. Options take "--name value" or
-// "--name=value"; "-o FILE" for read.
-ParsedCli ParseCli(std::span<const std::string_view> arguments);
+// "--name=value"; "-o FILE" for read. Help and errors are in `language`.
+ParsedCli ParseCli(std::span<const std::string_view> arguments, MessageLanguage language);

@@ -24,7 +24,7 @@ void RequestStop()
 
 } // namespace
 
-InstrumentSession::InstrumentSession()
+InstrumentSession::InstrumentSession(MessageLanguage language) : say_(language)
 {
     link_.SetHandOvers({[this](const ReceivedReply& reply) { HandleReply(reply); },
                         [this](std::uint64_t, bool ok) { ShowSendResult(ok); }});
@@ -43,7 +43,7 @@ std::optional<std::string> InstrumentSession::Open(const std::string& port)
     link_.Open(QFile::decodeName(QByteArray::fromStdString(port)));
     if (link_.OpenOk())
         return std::nullopt;
-    return "cannot open " + port + ": " + PortFailureReason(port, GetLastError());
+    return say_(Message::CannotOpenPort, {port, PortFailureReason(port, GetLastError())});
 }
 
 // What the callers run here must not unwind into the worker that handed the
@@ -95,7 +95,7 @@ void InstrumentSession::TakeReply(const ReceivedReply& reply)
 void InstrumentSession::ShowSendResult(bool ok)
 {
     if (!ok) {
-        Fail("writing to the port failed; the adapter may have been unplugged");
+        Fail(say_(Message::PortWriteFailed));
         return;
     }
     if (OnFrameWritten)
@@ -110,7 +110,7 @@ void InstrumentSession::Tick()
     }
     Guarded([this] {
         if (exchange_.Tick() == TickOutcome::PollLinkLost)
-            Fail(NoAnswerText);
+            Fail(say_(Message::NoAnswer));
     });
 }
 

@@ -4,6 +4,7 @@
 // control, the 250 ms exchange tick, every reply handed to this thread by the
 // receive worker. One session at a time, on the thread that runs the
 // QCoreApplication.
+#include "cli/Messages.h"
 #include "grades/GradeTransfer.h"
 #include "link/ExchangeScheduler.h"
 #include "link/SerialLink.h"
@@ -20,7 +21,8 @@
 
 class InstrumentSession {
 public:
-    InstrumentSession();
+    // Its failures are told in `language`.
+    explicit InstrumentSession(MessageLanguage language);
     ~InstrumentSession(); // closes the port and waits for the workers
     InstrumentSession(const InstrumentSession&) = delete;
     InstrumentSession& operator=(const InstrumentSession&) = delete;
@@ -59,6 +61,7 @@ private:
     void Tick();
     void End(std::optional<std::string> failure);
 
+    Messages say_;
     SerialLink link_;
     InstrumentStatus instrument_;
     ExchangeScheduler exchange_{link_, instrument_};
@@ -67,5 +70,3 @@ private:
     std::optional<std::string> failure_;
     bool ended_ = false;
 };
-
-inline const char* const NoAnswerText = "no answer from the instrument";

@@ -1,5 +1,6 @@
 // vlagomer-cli ports: the serial devices as the window's port list shows them.
 #include "cli/Commands.h"
+#include "cli/Messages.h"
 
 #include "link/PortDiscovery.h"
 
@@ -17,6 +18,6 @@ int ListPorts(const CliCommand& command)
         std::cout << '\n';
     }
     if (devices.empty())
-        std::cerr << "vlagomer-cli: no serial devices found; is the adapter plugged in?\n";
+        std::cerr << "vlagomer-cli: " << Messages(command.Language)(Message::NoSerialDevices) << '\n';
     return ExitSuccess;
 }

@@ -4,6 +4,7 @@
 
 #include "cli/Console.h"
 #include "cli/InstrumentSession.h"
+#include "cli/Messages.h"
 #include "cli/ProgressBar.h"
 #include "cli/TableRows.h"
 #include "grades/GradeListFile.h"
@@ -31,14 +32,15 @@ std::string TerminalText(const std::string& fileBytes)
 
 int ReadGradeTable(const CliCommand& command)
 {
+    const Messages say(command.Language);
     TableRows table;
-    InstrumentSession session;
+    InstrumentSession session(command.Language);
     GradeTransfer transfer(table, session.Line(), session.Instrument());
     session.SetTransfer(transfer);
     if (const std::optional<std::string> error = session.Open(command.Port))
         return Failure(*error);
 
-    ProgressBar progress;
+    ProgressBar progress(command.Language);
     int stored = 0; // as the latest status frame tells; 0 until one has come
     session.OnStatus = [&](StatusBytes frame) {
         stored = std::min(static_cast<int>(ReadingValue(frame, Reading::GradeCount)), TransferRowCount);
@@ -52,35 +54,40 @@ int ReadGradeTable(const CliCommand& command)
         progress.Show(transfer.RowCounter(), std::max(stored, transfer.RowCounter()));
     };
     // A row the instrument does not answer ends the read: no file is written.
-    table.OnCut = [&](const QString& text) { session.Fail(text.toStdString() + ": nothing written"); };
+    table.OnCut = [&](const QString& text) { session.Fail(say(Message::NothingWritten, {text.toStdString()})); };
     const TransferStart start = transfer.StartDownload();
     if (start.Result != TransferStart::Started)
         return Failure(start.Message.toStdString());
-    const std::optional<std::string> failure = session.Run(std::nullopt, "interrupted: the grade table was not read");
+    const std::optional<std::string> failure = session.Run(std::nullopt, say(Message::ReadInterrupted));
     progress.End();
     if (failure)
         return Failure(*failure);
 
     const std::vector<GradeRecord> rows = table.NamedRows();
     if (rows.empty())
-        return Failure("the instrument holds no grades: nothing written");
+        return Failure(say(Message::NoGradesInInstrument));
     const EncodedGradeList encoded = EncodeGradeList(rows);
     if (command.File.empty() || command.File == "-") {
         const std::string bytes = StandardOutputIsTerminal() ? TerminalText(encoded.Bytes) : encoded.Bytes;
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()
             || std::fflush(stdout) != 0)
-            return Failure("cannot write the grade table to standard output");
+            return Failure(say(Message::CannotWriteTableToStandardOutput));
     } else {
         // Exactly the path given: /dev/stdout, a name without extension.
-        SaveFileSafely(QFile::decodeName(QByteArray::fromStdString(command.File)), encoded.Bytes);
+        try {
+            SaveFileSafely(QFile::decodeName(QByteArray::fromStdString(command.File)), encoded.Bytes);
+        } catch (const GradeFileError&) {
+            return Failure(say(Message::CannotCreateFile, {command.File}));
+        }
     }
     // Told as the window tells it; the table is written all the same.
     if (!encoded.SeparatorLines.empty()) {
         std::string lines;
         for (const std::size_t line : encoded.SeparatorLines)
             lines += (lines.empty() ? "" : ", ") + std::to_string(line + 1);
-        std::cerr << "vlagomer-cli: " << (encoded.SeparatorLines.size() == 1 ? "line " : "lines ") << lines
-                  << ": ';' in the name written as ',' (it separates the fields)\n";
+        const bool one = encoded.SeparatorLines.size() == 1;
+        std::cerr << "vlagomer-cli: " << say(one ? Message::SeparatorInLine : Message::SeparatorInLines, {lines})
+                  << '\n';
     }
     return ExitSuccess;
 }

@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 
 #include "cli/InstrumentSession.h"
+#include "cli/Messages.h"
 #include "cli/ReadingText.h"
 
 #include <QDateTime>
@@ -36,7 +37,8 @@ int WriteOut(const std::string& text)
 
 int WatchReadings(const CliCommand& command)
 {
-    InstrumentSession session;
+    const Messages say(command.Language);
+    InstrumentSession session(command.Language);
     if (const std::optional<std::string> error = session.Open(command.Port))
         return Failure(*error);
 
@@ -45,7 +47,7 @@ int WatchReadings(const CliCommand& command)
     if (!command.CsvFile.empty() && !csvOnly) {
         csvFile.open(command.CsvFile, std::ios::binary | std::ios::trunc);
         if (!csvFile)
-            return Failure("cannot create " + command.CsvFile);
+            return Failure(say(Message::CannotCreateFile, {command.CsvFile}));
     }
     std::ofstream* const csv = csvFile.is_open() ? &csvFile : nullptr;
 
@@ -57,14 +59,14 @@ int WatchReadings(const CliCommand& command)
             readerGone = true;
             session.Finish();
         } else if (error != 0) {
-            session.Fail(std::string("cannot write to standard output: ") + std::strerror(error));
+            session.Fail(say(Message::CannotWriteStandardOutputBecause, {std::strerror(error)}));
         }
     };
     const std::string header = ReadingCsvHeader() + '\n';
     if (csvOnly)
         out(header);
     if (csv != nullptr && !(*csv << header << std::flush))
-        return Failure("cannot write " + command.CsvFile);
+        return Failure(say(Message::CannotWriteFile, {command.CsvFile}));
 
     bool answered = false;
     session.OnStatus = [&](StatusBytes frame) {
@@ -72,7 +74,7 @@ int WatchReadings(const CliCommand& command)
         const std::string time = LocalTimeNow();
         out((csvOnly ? ReadingCsvRow(time, frame) : ReadingLine(time, frame)) + '\n');
         if (csv != nullptr && !(*csv << ReadingCsvRow(time, frame) << '\n' << std::flush))
-            throw std::runtime_error("cannot write " + command.CsvFile);
+            throw std::runtime_error(say(Message::CannotWriteFile, {command.CsvFile}));
     };
     std::optional<std::chrono::milliseconds> limit;
     if (command.Seconds)
@@ -81,6 +83,6 @@ int WatchReadings(const CliCommand& command)
         return Failure(*failure);
     // A run shorter than the link watchdog's 3 s ends before it can tell.
     if (!answered)
-        return Failure(NoAnswerText);
+        return Failure(say(Message::NoAnswer));
     return ExitSuccess;
 }

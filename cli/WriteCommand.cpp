@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 
 #include "cli/InstrumentSession.h"
+#include "cli/Messages.h"
 #include "cli/ProgressBar.h"
 #include "cli/TableRows.h"
 #include "grades/GradeListFile.h"
@@ -28,25 +29,26 @@ std::vector<NumberedGrade> RowsToSend(const TableRows& table)
 
 // Why the rows cannot go into the instrument as they stand, before the port
 // is opened; empty when they can.
-std::string Unsendable(const std::vector<NumberedGrade>& rows, bool cutNames)
+std::string Unsendable(const std::vector<NumberedGrade>& rows, bool cutNames, const Messages& say)
 {
     if (const std::optional<CoefficientFault> fault = FirstUnsendableCoefficient(rows)) {
         const auto row = std::find_if(rows.begin(), rows.end(),
                                       [&](const NumberedGrade& named) { return named.Number == fault->Row; });
-        const std::string where = "row " + std::to_string(fault->Row) + " (" + row->Record.Name.toStdString()
-                                  + "): coefficient " + "ABC"[fault->Column] + " '" + fault->Text.toStdString() + "'";
+        const std::string number = std::to_string(fault->Row);
+        const std::string name = row->Record.Name.toStdString();
+        const std::string column(1, "ABC"[fault->Column]);
+        const std::string text = fault->Text.toStdString();
         if (fault->NotANumber)
-            return where + " is not a number";
-        return where + " is outside " + LowestText(ValueKind::Coefficient) + " to "
-               + HighestText(ValueKind::Coefficient);
+            return say(Message::CoefficientNotANumber, {number, name, column, text});
+        return say(Message::CoefficientOutOfRange, {number, name, column, text, LowestText(ValueKind::Coefficient),
+                                                    HighestText(ValueKind::Coefficient)});
     }
     if (const std::vector<int> longNames = RowsWithLongNames(rows); !longNames.empty() && !cutNames) {
         std::string numbers;
         for (const int row : longNames)
             numbers += (numbers.empty() ? "" : ", ") + std::to_string(row);
-        const bool one = longNames.size() == 1;
-        return (one ? "the name of row " : "the names of rows ") + numbers + (one ? " is" : " are") + " longer than "
-               + std::to_string(GradeNameLength) + " characters (--cut-names sends them cut)";
+        return say(longNames.size() == 1 ? Message::NameTooLong : Message::NamesTooLong,
+                   {numbers, std::to_string(GradeNameLength)});
     }
     return {};
 }
@@ -55,20 +57,26 @@ std::string Unsendable(const std::vector<NumberedGrade>& rows, bool cutNames)
 
 int WriteGradeTable(const CliCommand& command)
 {
-    TableRows table(LoadGradeList(QFile::decodeName(QByteArray::fromStdString(command.File))));
+    const Messages say(command.Language);
+    std::vector<GradeRecord> records;
+    try {
+        records = LoadGradeList(QFile::decodeName(QByteArray::fromStdString(command.File)));
+    } catch (const GradeFileError&) {
+        return Failure(say(Message::CannotReadFile, {command.File}));
+    }
+    TableRows table(records);
     if (table.NamedRows().empty())
-        return Failure(command.File + " has no named row among rows 1 to " + std::to_string(TransferRowCount)
-                       + ": nothing to send");
-    if (const std::string fault = Unsendable(RowsToSend(table), command.CutNames); !fault.empty())
-        return Failure(fault + ": nothing sent");
+        return Failure(say(Message::NoNamedRow, {command.File, std::to_string(TransferRowCount)}));
+    if (const std::string fault = Unsendable(RowsToSend(table), command.CutNames, say); !fault.empty())
+        return Failure(say(Message::NothingSent, {fault}));
 
-    InstrumentSession session;
+    InstrumentSession session(command.Language);
     GradeTransfer transfer(table, session.Line(), session.Instrument());
     session.SetTransfer(transfer);
     if (const std::optional<std::string> error = session.Open(command.Port))
         return Failure(*error);
 
-    ProgressBar progress;
+    ProgressBar progress(command.Language);
     table.OnRowSent = [&](int sent, int staged) { progress.Show(sent, staged); };
     bool started = false;
     // The instrument tells its access code in its status frame: the upload
@@ -78,14 +86,13 @@ int WriteGradeTable(const CliCommand& command)
             return;
         started = true;
         if (session.Instrument().AccessCode != command.AccessCode) {
-            session.Fail("access code " + std::to_string(command.AccessCode)
-                         + " is not the instrument's: nothing sent");
+            session.Fail(say(Message::WrongAccessCode, {std::to_string(command.AccessCode)}));
             return;
         }
         const TransferStart start = transfer.StartUpload(QString::number(command.AccessCode),
                                                          [&](const QString&) { return command.CutNames; });
         if (start.Result != TransferStart::Started)
-            session.Fail(start.Message.toStdString() + ": nothing sent");
+            session.Fail(say(Message::NothingSent, {start.Message.toStdString()}));
     };
     // Done once the end-of-upload frame is on the line.
     session.OnFrameWritten = [&] {
@@ -93,10 +100,10 @@ int WriteGradeTable(const CliCommand& command)
             session.Finish();
     };
     const std::optional<std::string> failure =
-        session.Run(std::nullopt, "interrupted: the instrument's grade table may be incomplete");
+        session.Run(std::nullopt, say(Message::WriteInterrupted));
     progress.End();
     if (failure)
         return Failure(*failure);
-    std::cout << table.StagedCount() << " grades written into the instrument\n";
+    std::cout << say(Message::GradesWritten, {std::to_string(table.StagedCount())}) << '\n';
     return ExitSuccess;
 }

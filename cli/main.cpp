@@ -3,6 +3,8 @@
 #include "cli/CliCommand.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
+#include "cli/MessageLanguage.h"
+#include "cli/Messages.h"
 #include "platform/ProgramVersion.h"
 
 #include <QCoreApplication>
@@ -40,8 +42,9 @@ int RunCommand(const CliCommand& command)
 int main(int argc, char** argv)
 {
     PrepareConsole();
+    const MessageLanguage language = UserMessageLanguage();
     const std::vector<std::string_view> arguments(argv + 1, argv + argc);
-    const ParsedCli parsed = ParseCli(arguments);
+    const ParsedCli parsed = ParseCli(arguments, language);
     if (!parsed.Help.empty()) {
         std::cout << parsed.Help;
         return ExitSuccess;
@@ -65,6 +68,6 @@ int main(int argc, char** argv)
     // What a command printed and did not check itself ("5 grades written").
     errno = 0;
     if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && errno != EPIPE && status == ExitSuccess)
-        return Failure("cannot write to standard output");
+        return Failure(Messages(language)(Message::CannotWriteStandardOutput));
     return status;
 }

@@ -1,4 +1,5 @@
-// vlagomer-cli as a user runs it, against vlagomer-sim on a pseudo-terminal.
+// vlagomer-cli as a user runs it, against vlagomer-sim on a pseudo-terminal;
+// a Russian user unless a test says otherwise.
 #include "cli/tests/CliProcess.h"
 
 #include "grades/GradeListFile.h"
@@ -14,9 +15,12 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <cerrno>
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -72,7 +76,7 @@ TEST(CliWatch, WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven)
     SimulatorProcess simulator({"--steady"});
     TemporaryFolder folder;
     const fs::path csv = folder.Path() / "readings.csv";
-    const CliResult run = RunCli({"watch", PortOf(simulator.Path()), "--csv", csv.string(), "--seconds", "2"});
+    const CliResult run = RunCli(RussianUser, {"watch", PortOf(simulator.Path()), "--csv", csv.string(), "--seconds", "2"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     EXPECT_GE(run.Elapsed, 2s);
@@ -101,7 +105,7 @@ TEST(CliWatch, WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven)
 TEST(CliWatch, CsvToStandardOutputReplacesThePlainLines)
 {
     SimulatorProcess simulator({"--steady"});
-    const CliResult run = RunCli({"watch", PortOf(simulator.Path()), "--csv=-", "--seconds=1.5"});
+    const CliResult run = RunCli(RussianUser, {"watch", PortOf(simulator.Path()), "--csv=-", "--seconds=1.5"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     const std::vector<std::string> lines = Lines(run.Out);
     ASSERT_GE(lines.size(), 2u) << run.Out;
@@ -112,7 +116,7 @@ TEST(CliWatch, CsvToStandardOutputReplacesThePlainLines)
 TEST(CliWatch, CtrlCEndsItWell)
 {
     SimulatorProcess simulator({"--steady"});
-    CliProcess watch({"watch", PortOf(simulator.Path())});
+    CliProcess watch(RussianUser, {"watch", PortOf(simulator.Path())});
     ASSERT_TRUE(watch.WaitForOutput("Ub 6.800\n", 20s));
     watch.Signal(SIGINT);
     const CliResult run = watch.Wait(20s);
@@ -154,9 +158,9 @@ private:
 TEST(CliWatch, AShortRunWithoutAnyReplyFails)
 {
     const SilentLine line;
-    const CliResult run = RunCli({"watch", PortOf(line.Path()), "--seconds", "1"});
+    const CliResult run = RunCli(RussianUser, {"watch", PortOf(line.Path()), "--seconds", "1"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "vlagomer-cli: no answer from the instrument\n");
+    EXPECT_EQ(run.Err, "vlagomer-cli: нет ответа от влагомера\n");
     EXPECT_EQ(run.Out, "");
 }
 
@@ -165,10 +169,12 @@ struct ShellRun {
     std::string Output; // standard output and error
 };
 
-// A command line of bash, with VLAGOMER_CLI standing for the program.
+// A command line of bash, with VLAGOMER_CLI standing for the program, run
+// by a Russian user.
 ShellRun Shell(const std::string& script)
 {
-    const std::string command = "VLAGOMER_CLI='" VLAGOMER_CLI_EXECUTABLE "' bash -c '" + script + "' 2>&1";
+    const std::string command = "env -u LC_ALL -u LC_MESSAGES LANG=" + RussianUser.Lang + " VLAGOMER_CLI='"
+                                VLAGOMER_CLI_EXECUTABLE "' bash -c '" + script + "' 2>&1";
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr)
         return {};
@@ -196,22 +202,36 @@ TEST(CliWatch, EndsWellWhenItsReaderGoes)
     EXPECT_FALSE(fs::exists(lock)) << lock;
 }
 
+// The system's reason as the user's locale words and encodes it: in Russian
+// where the C library has its Russian texts, else as in the C locale.
+std::string SystemReason(int error, const std::string& locale)
+{
+    const locale_t messages = ::newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, locale.c_str(), nullptr);
+    if (messages == nullptr)
+        return std::strerror(error);
+    const std::string reason = ::strerror_l(error, messages);
+    ::freelocale(messages);
+    return reason;
+}
+
 TEST(CliWatch, AFailureToWriteStandardOutputIsOne)
 {
     SimulatorProcess simulator({"--steady"});
     for (const char* csv : {"", " --csv -"}) {
         const ShellRun run = Shell("\"$VLAGOMER_CLI\" watch " + simulator.Path() + csv + " --seconds 10 >/dev/full");
         EXPECT_EQ(run.Status, 1) << csv;
-        EXPECT_EQ(run.Output, "vlagomer-cli: cannot write to standard output: No space left on device\n") << csv;
+        EXPECT_EQ(run.Output, "vlagomer-cli: не удаётся записать в стандартный вывод: "
+                                  + SystemReason(ENOSPC, RussianUser.Lang) + "\n")
+            << csv;
     }
 }
 
 TEST(CliWatch, AnAdapterUnpluggedEndsItWithOneLine)
 {
     SimulatorProcess simulator({"--steady", "--hangup-after", "1"});
-    const CliResult run = RunCli({"watch", PortOf(simulator.Path())}, 30s);
+    const CliResult run = RunCli(RussianUser, {"watch", PortOf(simulator.Path())}, 30s);
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "vlagomer-cli: writing to the port failed; the adapter may have been unplugged\n");
+    EXPECT_EQ(run.Err, "vlagomer-cli: запись в порт не удалась; возможно, адаптер отключён\n");
 }
 
 // Every command that talks to the instrument gives up the same way.
@@ -229,9 +249,9 @@ TEST_P(SilentInstrument, FailsWithinAFewSecondsNamingTheCause)
         else if (argument == "FILE")
             argument = (folder.Path() / "oils.lbr").string();
     }
-    const CliResult run = RunCli(arguments);
+    const CliResult run = RunCli(RussianUser, arguments);
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "vlagomer-cli: no answer from the instrument\n");
+    EXPECT_EQ(run.Err, "vlagomer-cli: нет ответа от влагомера\n");
     EXPECT_EQ(run.Out, "");
     EXPECT_GE(run.Elapsed, 2500ms);
     EXPECT_LT(run.Elapsed, 15s);
@@ -258,7 +278,7 @@ std::vector<GradeRecord> Rows(const std::string& bytes)
 // blanks that pad them to 16 characters, and the coefficients.
 std::vector<std::string> Table(const std::string& port)
 {
-    const CliResult run = RunCli({"read", port});
+    const CliResult run = RunCli(RussianUser, {"read", port});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     std::vector<std::string> rows;
     for (const GradeRecord& row : Rows(run.Out))
@@ -274,7 +294,7 @@ const std::vector<std::string> StartingTable = {
 TEST(CliRead, WritesTheTableAsTheWindowSavesIt)
 {
     SimulatorProcess simulator({"--steady"});
-    const CliResult run = RunCli({"read", PortOf(simulator.Path())});
+    const CliResult run = RunCli(RussianUser, {"read", PortOf(simulator.Path())});
     ASSERT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(run.Err, "") << "no progress bar when standard error is not a terminal";
     EXPECT_EQ(Table(simulator.Path()), StartingTable);
@@ -284,7 +304,7 @@ TEST(CliRead, WritesTheTableAsTheWindowSavesIt)
     EXPECT_EQ(EncodeGradeList(Rows(run.Out)).Bytes, run.Out);
 
     TemporaryFolder folder;
-    const CliResult toFile = RunCli({"read", PortOf(simulator.Path()), "-o", (folder.Path() / "oils").string()});
+    const CliResult toFile = RunCli(RussianUser, {"read", PortOf(simulator.Path()), "-o", (folder.Path() / "oils").string()});
     EXPECT_EQ(toFile.ExitCode, 0) << toFile.Err;
     EXPECT_EQ(toFile.Out, "");
     EXPECT_EQ(FileBytes(folder.Path() / "oils"), run.Out) << "exactly the path given";
@@ -295,10 +315,10 @@ TEST(CliRead, WritesTheTableAsTheWindowSavesIt)
 TEST(CliRead, StandardOutputByDashOrByItsPath)
 {
     SimulatorProcess simulator({"--steady"});
-    const CliResult plain = RunCli({"read", PortOf(simulator.Path())});
+    const CliResult plain = RunCli(RussianUser, {"read", PortOf(simulator.Path())});
     ASSERT_EQ(plain.ExitCode, 0) << plain.Err;
     for (const char* output : {"-", "/dev/stdout"}) {
-        const CliResult run = RunCli({"read", PortOf(simulator.Path()), "-o", output});
+        const CliResult run = RunCli(RussianUser, {"read", PortOf(simulator.Path()), "-o", output});
         EXPECT_EQ(run.ExitCode, 0) << output << ": " << run.Err;
         EXPECT_EQ(run.Out, plain.Out) << output;
     }
@@ -313,13 +333,13 @@ TEST(CliRead, StandardOutputByDashOrByItsPath)
 TEST(CliRead, ATerminalShowsTheTableInItsOwnEncoding)
 {
     SimulatorProcess simulator({"--steady"});
-    const CliResult piped = RunCli({"read", PortOf(simulator.Path())});
+    const CliResult piped = RunCli(RussianUser, {"read", PortOf(simulator.Path())});
     ASSERT_EQ(piped.ExitCode, 0) << piped.Err;
     for (const char* output : {"", "-"}) {
         std::vector<std::string> arguments{"read", PortOf(simulator.Path())};
         if (*output != '\0')
             arguments.insert(arguments.end(), {"-o", output});
-        const CliResult shown = RunCli(arguments, 90s, OutputTo::Terminal);
+        const CliResult shown = RunCli(RussianUser, arguments, 90s, OutputTo::Terminal);
         ASSERT_EQ(shown.ExitCode, 0) << output << ": " << shown.Err;
         // The terminal ends each line with CR LF as it shows it.
         EXPECT_EQ(shown.Out, Cp1251ToText(piped.Out).toStdString()) << output;
@@ -331,9 +351,9 @@ TEST(CliRead, AnEmptyTableWritesNothing)
 {
     SimulatorProcess simulator({"--steady", "--empty-table"});
     TemporaryFolder folder;
-    const CliResult run = RunCli({"read", PortOf(simulator.Path()), "-o", (folder.Path() / "oils.lbr").string()});
+    const CliResult run = RunCli(RussianUser, {"read", PortOf(simulator.Path()), "-o", (folder.Path() / "oils.lbr").string()});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "vlagomer-cli: the instrument holds no grades: nothing written\n");
+    EXPECT_EQ(run.Err, "vlagomer-cli: во влагомере нет сортов: ничего не записано\n");
     EXPECT_FALSE(fs::exists(folder.Path() / "oils.lbr"));
 }
 
@@ -354,9 +374,9 @@ protected:
 TEST_F(CliWrite, UploadsTheFileAndItReadsBack)
 {
     const fs::path file = File("Тест-1;1.250;0.300;-0.125;\nКонденсат;0.9;0.41;0.5;");
-    const CliResult run = RunCli({"write", PortOf(simulator.Path()), file.string(), "--code", "4321"});
+    const CliResult run = RunCli(RussianUser, {"write", PortOf(simulator.Path()), file.string(), "--code", "4321"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_EQ(run.Out, "2 grades written into the instrument\n");
+    EXPECT_EQ(run.Out, "записано сортов во влагомер: 2\n");
     EXPECT_EQ(run.Err, "");
     EXPECT_EQ(Table(simulator.Path()),
               (std::vector<std::string>{"Тест-1;1.250;0.300;-0.125", "Конденсат;0.900;0.410;0.500"}));
@@ -365,42 +385,56 @@ TEST_F(CliWrite, UploadsTheFileAndItReadsBack)
 TEST_F(CliWrite, RefusesAWrongCodeAndSendsNothing)
 {
     const fs::path file = File("Тест-1;1.250;0.300;-0.125;");
-    const CliResult run = RunCli({"write", PortOf(simulator.Path()), file.string(), "--code", "1234"});
+    const CliResult run = RunCli(RussianUser, {"write", PortOf(simulator.Path()), file.string(), "--code", "1234"});
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Err, "vlagomer-cli: access code 1234 is not the instrument's: nothing sent\n");
+    EXPECT_EQ(run.Err, "vlagomer-cli: код доступа 1234 не совпадает с кодом влагомера: ничего не передано\n");
     EXPECT_EQ(Table(simulator.Path()), StartingTable);
 }
 
-// Refused before the port is opened: the far end sees not a byte.
+// Refused before the port is opened: the far end sees not a byte. In both
+// languages, for the English texts are put together the same way.
 TEST_F(CliWrite, RefusesWhatTheInstrumentCannotHoldBeforeOpeningThePort)
 {
     struct Case {
         const char* lines;
-        const char* error;
+        const char* russian;
+        const char* english;
     };
     const Case cases[] = {
-        {"Тест-1;1.250;0.300;-0.125;\nТест-2;1,5;0.3;0.1;", "row 2 (Тест-2): coefficient A '1,5' is not a number"},
-        {"Тест-1;-10.001;0.3;0.1;", "row 1 (Тест-1): coefficient A '-10.001' is outside -10.000 to 20.000"},
-        {"Тест-1;-10;20;20.0001;", "row 1 (Тест-1): coefficient C '20.0001' is outside -10.000 to 20.000"},
+        {"Тест-1;1.250;0.300;-0.125;\nТест-2;1,5;0.3;0.1;",
+         "строка 2 (Тест-2): коэффициент A '1,5' не число: ничего не передано",
+         "row 2 (Тест-2): coefficient A '1,5' is not a number: nothing sent"},
+        {"Тест-1;-10.001;0.3;0.1;",
+         "строка 1 (Тест-1): коэффициент A '-10.001' вне диапазона от -10.000 до 20.000: ничего не передано",
+         "row 1 (Тест-1): coefficient A '-10.001' is outside -10.000 to 20.000: nothing sent"},
+        {"Тест-1;-10;20;20.0001;",
+         "строка 1 (Тест-1): коэффициент C '20.0001' вне диапазона от -10.000 до 20.000: ничего не передано",
+         "row 1 (Тест-1): coefficient C '20.0001' is outside -10.000 to 20.000: nothing sent"},
         {"Самотлор, куст 17;1;0.42;0.5;\nN;1;0.42;0.5;\nsixteen chars...;1;0.42;0.5;",
-         "the names of rows 1, 3 are longer than 15 characters (--cut-names sends them cut)"},
+         "имена в строках 1, 3 длиннее 15 символов (с --cut-names они передаются обрезанными): ничего не передано",
+         "the names of rows 1, 3 are longer than 15 characters (--cut-names sends them cut): nothing sent"},
         {"a name that is far too long;1;0.42;0.5;",
-         "the name of row 1 is longer than 15 characters (--cut-names sends them cut)"},
+         "имя в строке 1 длиннее 15 символов (с --cut-names оно передаётся обрезанным): ничего не передано",
+         "the name of row 1 is longer than 15 characters (--cut-names sends them cut): nothing sent"},
     };
     const SilentLine line;
     for (const Case& row : cases) {
         const fs::path file = File(row.lines);
-        const CliResult run = RunCli({"write", PortOf(line.Path()), file.string(), "--code", "4321"});
-        EXPECT_EQ(run.ExitCode, 1);
-        EXPECT_EQ(run.Err, "vlagomer-cli: " + std::string(row.error) + ": nothing sent\n");
-        EXPECT_EQ(line.Received(), "") << row.error;
+        const std::pair<const CliLocale&, std::string> runs[] = {{RussianUser, row.russian},
+                                                                  {EnglishUser, row.english}};
+        for (const auto& [locale, error] : runs) {
+            const CliResult run = RunCli(locale, {"write", PortOf(line.Path()), file.string(), "--code", "4321"});
+            EXPECT_EQ(run.ExitCode, 1);
+            EXPECT_EQ(run.Err, "vlagomer-cli: " + error + "\n");
+            EXPECT_EQ(line.Received(), "") << error;
+        }
     }
 }
 
 TEST_F(CliWrite, SendsTheBoundsAndCutNamesWhenAsked)
 {
     const fs::path file = File("Самотлор, куст 17;-10;20;20.000;\nfifteen chars..;1;0.42;0.5;");
-    const CliResult run = RunCli({"write", PortOf(simulator.Path()), file.string(), "--code", "4321", "--cut-names"});
+    const CliResult run = RunCli(RussianUser, {"write", PortOf(simulator.Path()), file.string(), "--code", "4321", "--cut-names"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     EXPECT_EQ(Table(simulator.Path()),
               (std::vector<std::string>{"Самотлор, куст;-10.000;20.000;20.000", "fifteen chars..;1.000;0.420;0.500"}));
@@ -409,7 +443,7 @@ TEST_F(CliWrite, SendsTheBoundsAndCutNamesWhenAsked)
 TEST_F(CliWrite, AFileThatCannotBeReadIsNamed)
 {
     const std::string missing = (folder.Path() / "missing.lbr").string();
-    const CliResult run = RunCli({"write", PortOf(simulator.Path()), missing, "--code", "4321"});
+    const CliResult run = RunCli(RussianUser, {"write", PortOf(simulator.Path()), missing, "--code", "4321"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
     EXPECT_NE(run.Err.find(missing), std::string::npos) << run.Err;
@@ -419,10 +453,11 @@ TEST(CliPort, ThatWillNotOpenIsNamedWithItsReason)
 {
     TemporaryFolder folder;
     const std::string port = (folder.Path() / "ttyUSB0").string();
-    const CliResult run = RunCli({"watch", port});
+    const CliResult run = RunCli(RussianUser, {"watch", port});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
-    EXPECT_EQ(run.Err.rfind("vlagomer-cli: cannot open " + port + ": Устройства " + port + " нет", 0), 0u) << run.Err;
+    EXPECT_EQ(run.Err.rfind("vlagomer-cli: не удаётся открыть " + port + ": Устройства " + port + " нет", 0), 0u)
+        << run.Err;
 }
 
 // On a device tree made for the test, so that what it lists is known.
@@ -435,7 +470,7 @@ TEST(CliPorts, ListsTheDevicesThePortListOffers)
         std::ofstream(root / "dev" / node) << "";
     fs::create_symlink("../../ttyUSB0", root / "dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
 
-    const CliResult run = RunCli({"ports", "--root", root.string()});
+    const CliResult run = RunCli(RussianUser, {"ports", "--root", root.string()});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
     std::string expected;
     for (const SerialDevice& device : DiscoverSerialDevices(root))
@@ -450,14 +485,14 @@ TEST(CliPorts, ListsTheDevicesThePortListOffers)
 
 TEST(CliUsage, BadUsageIsOneLineAndStatusTwo)
 {
-    const CliResult run = RunCli({"write", "/dev/ttyUSB0", "oils.lbr", "--code", "abc"});
+    const CliResult run = RunCli(RussianUser, {"write", "/dev/ttyUSB0", "oils.lbr", "--code", "abc"});
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
     EXPECT_EQ(run.Out, "");
 
-    const CliResult help = RunCli({"watch", "--help"});
+    const CliResult help = RunCli(RussianUser, {"watch", "--help"});
     EXPECT_EQ(help.ExitCode, 0);
-    EXPECT_EQ(help.Out.rfind("Usage: vlagomer-cli watch PORT", 0), 0u) << help.Out;
+    EXPECT_EQ(help.Out.rfind("Использование: vlagomer-cli watch PORT", 0), 0u) << help.Out;
 }
 
 } // namespace

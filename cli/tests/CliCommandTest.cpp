@@ -1,5 +1,5 @@
 // The command line of vlagomer-cli: what each command takes, and one line
-// naming the fault for everything else.
+// naming the fault for everything else, in Russian or in English.
 #include "cli/CliCommand.h"
 
 #include <gtest/gtest.h>
@@ -9,9 +9,12 @@
 
 namespace {
 
-ParsedCli Parse(std::vector<std::string_view> arguments)
+constexpr MessageLanguage Russian = MessageLanguage::Russian;
+constexpr MessageLanguage English = MessageLanguage::English;
+
+ParsedCli Parse(std::vector<std::string_view> arguments, MessageLanguage language = Russian)
 {
-    return ParseCli(arguments);
+    return ParseCli(arguments, language);
 }
 
 struct GoodLine {
@@ -24,10 +27,13 @@ class GoodLines : public ::testing::TestWithParam<GoodLine> {};
 
 TEST_P(GoodLines, GiveTheCommand)
 {
-    const ParsedCli parsed = Parse(GetParam().arguments);
-    ASSERT_TRUE(parsed.Command) << parsed.Error;
-    EXPECT_TRUE(parsed.Error.empty());
-    GetParam().check(*parsed.Command);
+    for (const MessageLanguage language : {Russian, English}) {
+        const ParsedCli parsed = Parse(GetParam().arguments, language);
+        ASSERT_TRUE(parsed.Command) << parsed.Error;
+        EXPECT_TRUE(parsed.Error.empty());
+        EXPECT_EQ(parsed.Command->Language, language) << "what the command tells is in the same language";
+        GetParam().check(*parsed.Command);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -83,50 +89,71 @@ INSTANTIATE_TEST_SUITE_P(
 struct BadLine {
     const char* label;
     std::vector<std::string_view> arguments;
-    const char* error; // part of the one line
+    const char* russian; // part of the one line
+    const char* english;
 };
 
 class BadLines : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadLines, NameTheFaultOnOneLine)
 {
-    const ParsedCli parsed = Parse(GetParam().arguments);
-    EXPECT_FALSE(parsed.Command);
-    EXPECT_TRUE(parsed.Help.empty());
-    EXPECT_NE(parsed.Error.find(GetParam().error), std::string::npos) << parsed.Error;
-    EXPECT_EQ(parsed.Error.find('\n'), std::string::npos);
+    for (const MessageLanguage language : {Russian, English}) {
+        const char* const error = language == Russian ? GetParam().russian : GetParam().english;
+        const ParsedCli parsed = Parse(GetParam().arguments, language);
+        EXPECT_FALSE(parsed.Command);
+        EXPECT_TRUE(parsed.Help.empty());
+        EXPECT_NE(parsed.Error.find(error), std::string::npos) << parsed.Error;
+        EXPECT_EQ(parsed.Error.find('\n'), std::string::npos);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cli, BadLines,
-    ::testing::Values(BadLine{"Nothing", {}, "no command given"},
-                      BadLine{"UnknownCommand", {"erase", "COM1"}, "unknown command 'erase'"},
-                      BadLine{"ReadWithoutPort", {"read"}, "read: missing PORT"},
-                      BadLine{"WriteWithoutFile", {"write", "COM1", "--code", "1"}, "missing FILE.lbr"},
-                      BadLine{"WriteWithoutCode", {"write", "COM1", "oils.lbr"}, "missing --code N"},
-                      BadLine{"CodeNotANumber", {"write", "COM1", "f", "--code", "12a"}, "not '12a'"},
-                      BadLine{"CodeNegative", {"write", "COM1", "f", "--code", "-1"}, "0 to 30000"},
-                      BadLine{"CodeTooLarge", {"write", "COM1", "f", "--code", "30001"}, "0 to 30000, not '30001'"},
-                      BadLine{"CutNamesOfAnotherCommand", {"read", "COM1", "--cut-names"}, "unknown option '--cut-names'"},
-                      BadLine{"OptionOfAnotherCommand", {"read", "COM1", "--code", "1"}, "unknown option '--code'"},
-                      BadLine{"OptionWithoutValue", {"watch", "COM1", "--csv"}, "'--csv' needs a value"},
-                      BadLine{"ZeroSeconds", {"watch", "COM1", "--seconds", "0"}, "--seconds needs"},
-                      BadLine{"SecondsNotANumber", {"watch", "COM1", "--seconds=soon"}, "not 'soon'"},
-                      BadLine{"ExtraArgument", {"watch", "COM1", "COM2"}, "unexpected argument 'COM2'"},
-                      BadLine{"PortsTakesNoPort", {"ports", "COM1"}, "unexpected argument 'COM1'"}),
+    ::testing::Values(
+        BadLine{"Nothing", {}, "не указана команда (см. vlagomer-cli --help)", "no command given"},
+        BadLine{"UnknownCommand", {"erase", "COM1"}, "неизвестная команда 'erase'", "unknown command 'erase'"},
+        BadLine{"ReadWithoutPort", {"read"}, "read: не указан PORT (см. vlagomer-cli read --help)",
+                "read: missing PORT (see vlagomer-cli read --help)"},
+        BadLine{"WriteWithoutFile", {"write", "COM1", "--code", "1"}, "не указан FILE.lbr", "missing FILE.lbr"},
+        BadLine{"WriteWithoutCode", {"write", "COM1", "oils.lbr"}, "не указан --code N", "missing --code N"},
+        BadLine{"CodeNotANumber", {"write", "COM1", "f", "--code", "12a"}, "а не '12a'", "not '12a'"},
+        BadLine{"CodeNegative", {"write", "COM1", "f", "--code", "-1"}, "от 0 до 30000", "0 to 30000"},
+        BadLine{"CodeTooLarge", {"write", "COM1", "f", "--code", "30001"}, "от 0 до 30000, а не '30001'",
+                "0 to 30000, not '30001'"},
+        BadLine{"CutNamesOfAnotherCommand", {"read", "COM1", "--cut-names"}, "неизвестный параметр '--cut-names'",
+                "unknown option '--cut-names'"},
+        BadLine{"OptionOfAnotherCommand", {"read", "COM1", "--code", "1"}, "неизвестный параметр '--code'",
+                "unknown option '--code'"},
+        BadLine{"OptionWithoutValue", {"watch", "COM1", "--csv"}, "у параметра '--csv' нет значения",
+                "'--csv' needs a value"},
+        BadLine{"ZeroSeconds", {"watch", "COM1", "--seconds", "0"}, "для --seconds нужно", "--seconds needs"},
+        BadLine{"SecondsNotANumber", {"watch", "COM1", "--seconds=soon"}, "а не 'soon'", "not 'soon'"},
+        BadLine{"ExtraArgument", {"watch", "COM1", "COM2"}, "лишний аргумент 'COM2'", "unexpected argument 'COM2'"},
+        BadLine{"PortsTakesNoPort", {"ports", "COM1"}, "лишний аргумент 'COM1'", "unexpected argument 'COM1'"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.label); });
 
 TEST(CliHelp, EveryCommandHasItsOwnAndTheProgramOneForAll)
 {
-    const std::string general = Parse({"--help"}).Help;
-    for (const char* command : {"ports", "read", "write", "watch"}) {
-        EXPECT_NE(general.find(command), std::string::npos) << command;
-        const ParsedCli parsed = Parse({command, "--help"});
-        EXPECT_FALSE(parsed.Command);
-        EXPECT_NE(parsed.Help.find(std::string("Usage: vlagomer-cli ") + command), std::string::npos) << command;
+    struct Language {
+        MessageLanguage language;
+        const char* usage;
+        const char* accessCode;
+    };
+    for (const Language& row : {Language{Russian, "Использование: vlagomer-cli ", "кодом доступа"},
+                                Language{English, "Usage: vlagomer-cli ", "access code"}}) {
+        SCOPED_TRACE(row.usage);
+        const std::string general = Parse({"--help"}, row.language).Help;
+        EXPECT_EQ(general.rfind(std::string(row.usage) + "COMMAND", 0), 0u) << general;
+        for (const char* command : {"ports", "read", "write", "watch"}) {
+            EXPECT_NE(general.find(command), std::string::npos) << command;
+            const ParsedCli parsed = Parse({command, "--help"}, row.language);
+            EXPECT_FALSE(parsed.Command);
+            EXPECT_NE(parsed.Help.find(row.usage + std::string(command)), std::string::npos) << command;
+        }
+        EXPECT_NE(Parse({"write", "COM1", "--help", "--code", "x"}, row.language).Help.find(row.accessCode),
+                  std::string::npos)
+            << "help wins over the faults of the rest of the line";
     }
-    EXPECT_NE(Parse({"write", "COM1", "--help", "--code", "x"}).Help.find("access code"), std::string::npos)
-        << "help wins over the faults of the rest of the line";
 }
 
 TEST(CliVersion, IsAnsweredInPlaceOfACommand)

@@ -33,7 +33,7 @@ const std::string& InstrumentTable()
 {
     static const std::string table = [] {
         SimulatorProcess simulator({"--steady", "--code", "4321"});
-        const CliResult run = RunCli({"read", simulator.Path()});
+        const CliResult run = RunCli(RussianUser, {"read", simulator.Path()});
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
         return run.Out;
     }();
@@ -60,7 +60,7 @@ TEST_P(CliReadLatency, GivesTheExactTableOrFailsSayingSo)
     SimulatorProcess simulator(arguments);
     QTemporaryDir folder;
     const fs::path file = fs::path(folder.path().toStdString()) / "read.lbr";
-    const CliResult run = RunCli({"read", simulator.Path(), "-o", file.string()}, 60s);
+    const CliResult run = RunCli(RussianUser, {"read", simulator.Path(), "-o", file.string()}, 60s);
     if (run.ExitCode == 0) {
         EXPECT_EQ(FileBytes(file), InstrumentTable()) << "success with a table that is not the instrument's";
     } else {
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CliReadTooLate, AnInstrumentThatNeverAnswersInTimeEndsTheReadWithExitOne)
 {
     SimulatorProcess simulator({"--steady", "--delay", "270"});
-    const CliResult run = RunCli({"read", simulator.Path()}, 60s);
+    const CliResult run = RunCli(RussianUser, {"read", simulator.Path()}, 60s);
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Out, "");
     EXPECT_NE(run.Err, "");

@@ -32,8 +32,10 @@ bool OpenTerminal(int ends[2])
 
 } // namespace
 
-CliProcess::CliProcess(const std::vector<std::string>& arguments, OutputTo output)
+CliProcess::CliProcess(const CliLocale& locale, const std::vector<std::string>& arguments, OutputTo output)
 {
+    const std::vector<sim::testing::EnvironmentChange> environment{
+        {"LANG", locale.Lang}, {"LC_MESSAGES", locale.LcMessages}, {"LC_ALL", locale.LcAll}};
     int out[2], err[2];
     const bool outOpen = output == OutputTo::Terminal ? OpenTerminal(out) : ::pipe2(out, O_CLOEXEC) == 0;
     if (!outOpen || ::pipe2(err, O_CLOEXEC) != 0)
@@ -45,9 +47,9 @@ CliProcess::CliProcess(const std::vector<std::string>& arguments, OutputTo outpu
         if (const char* runner = std::getenv("VLAGOMER_CLI_RUNNER")) {
             std::vector<std::string> withProgram{std::getenv("VLAGOMER_CLI_PROGRAM")};
             withProgram.insert(withProgram.end(), arguments.begin(), arguments.end());
-            pid_ = sim::testing::SpawnChild(runner, withProgram, out[1], err[1]);
+            pid_ = sim::testing::SpawnChild(runner, withProgram, out[1], err[1], environment);
         } else {
-            pid_ = sim::testing::SpawnChild(VLAGOMER_CLI_EXECUTABLE, arguments, out[1], err[1]);
+            pid_ = sim::testing::SpawnChild(VLAGOMER_CLI_EXECUTABLE, arguments, out[1], err[1], environment);
         }
     } catch (...) {
         for (int fd : {out[0], out[1], err[0], err[1]})
@@ -133,8 +135,9 @@ CliResult CliProcess::Wait(std::chrono::milliseconds timeout)
     return result_;
 }
 
-CliResult RunCli(const std::vector<std::string>& arguments, std::chrono::milliseconds timeout, OutputTo output)
+CliResult RunCli(const CliLocale& locale, const std::vector<std::string>& arguments, std::chrono::milliseconds timeout,
+                 OutputTo output)
 {
-    CliProcess process(arguments, output);
+    CliProcess process(locale, arguments, output);
     return process.Wait(timeout);
 }

@@ -15,9 +15,21 @@ struct CliResult {
 // Where the child's standard output goes; its standard error is a pipe.
 enum class OutputTo { Pipe, Terminal };
 
+// The locale variables the child runs with, which choose the language of
+// its messages. Those left empty are removed: the test's own environment
+// never decides.
+struct CliLocale {
+    std::string Lang;
+    std::string LcMessages;
+    std::string LcAll;
+};
+
+inline const CliLocale RussianUser{"ru_RU.UTF-8", "", ""};
+inline const CliLocale EnglishUser{"en_US.UTF-8", "", ""};
+
 class CliProcess {
 public:
-    explicit CliProcess(const std::vector<std::string>& arguments, OutputTo output = OutputTo::Pipe);
+    CliProcess(const CliLocale& locale, const std::vector<std::string>& arguments, OutputTo output = OutputTo::Pipe);
     ~CliProcess(); // kills it if it still runs
     CliProcess(const CliProcess&) = delete;
     CliProcess& operator=(const CliProcess&) = delete;
@@ -38,5 +50,5 @@ private:
     CliResult result_;
 };
 
-CliResult RunCli(const std::vector<std::string>& arguments,
+CliResult RunCli(const CliLocale& locale, const std::vector<std::string>& arguments,
                  std::chrono::milliseconds timeout = std::chrono::seconds(90), OutputTo output = OutputTo::Pipe);

@@ -30,6 +30,7 @@ echo "built $(basename "$deb")"
 expected="$(printf './usr/bin/%s\n' "${programs[@]}")
 $(printf './usr/share/man/man1/%s.1.gz\n' "${programs[@]}")
 ./usr/share/man/ru/man1/vlagomer.1.gz
+./usr/share/man/ru/man1/vlagomer-cli.1.gz
 ./usr/share/doc/vlagomer/changelog.gz
 ./usr/share/doc/vlagomer/copyright
 ./usr/share/applications/$id.desktop
@@ -74,20 +75,30 @@ for program in "${programs[@]}"; do
     answer=$("$root/usr/bin/$program" --version) || fail "$program --version failed"
     [ "$answer" = "$program $version" ] || fail "$program --version says '$answer', the package is $version"
 done
-# Each option a program's help names is in its manual page (English and, for
-# the window, Russian).
+# Each option a program's help names is in its manual page: the help of an
+# English user against the English page, a Russian user's against the Russian
+# one (vlagomer-cli speaks the user's language; the window's help is the same
+# in both).
+as_user() {
+    local lang=$1
+    shift
+    env -u LC_ALL -u LC_MESSAGES LANG="$lang" "$@"
+}
 helps() {
-    "$root/usr/bin/$1" --help
+    local program=$root/usr/bin/$1 lang=$2
+    as_user "$lang" "$program" --help
     [ "$1" = vlagomer-cli ] || return 0
     local command
-    for command in $("$root/usr/bin/$1" --help | sed -n 's/^  \([a-z]\+\) .*/\1/p'); do
-        "$root/usr/bin/$1" "$command" --help
+    for command in $(as_user "$lang" "$program" --help | sed -n 's/^  \([a-z]\+\) .*/\1/p'); do
+        as_user "$lang" "$program" "$command" --help
     done
 }
 for page in "$root"/usr/share/man/man1/*.1.gz "$root"/usr/share/man/ru/man1/*.1.gz; do
     program=$(basename "$page" .1.gz)
+    lang=en_US.UTF-8
+    [[ $page == */man/ru/* ]] && lang=ru_RU.UTF-8
     text=$(zcat "$page" | sed 's/\\-/-/g; s/\\f[BIRP]//g')
-    for option in $(helps "$program" | grep -oE '(^|[ [])--?[a-z][a-z-]*' | sed 's/^[ []//' | sort -u); do
+    for option in $(helps "$program" "$lang" | grep -oE '(^|[ [])--?[a-z][a-z-]*' | sed 's/^[ []//' | sort -u); do
         grep -qF -- "$option" <<<"$text" || fail "${page#"$root"} does not tell of $option"
     done
 done

@@ -6,10 +6,18 @@
 
 namespace sim::testing {
 
+// A variable of the child's environment that differs from this process's:
+// set to Value, or removed when Value is empty.
+struct EnvironmentChange {
+    std::string Name;
+    std::string Value;
+};
+
 // Starts program with arguments, its standard output on the descriptor
 // standardOutput and, when one is given, its standard error on
-// standardError. Throws std::runtime_error when it cannot be started.
+// standardError; its environment is this process's with the changes made.
+// Throws std::runtime_error when it cannot be started.
 pid_t SpawnChild(const std::string& program, const std::vector<std::string>& arguments, int standardOutput,
-                 int standardError = -1);
+                 int standardError = -1, const std::vector<EnvironmentChange>& environment = {});
 
 } // namespace sim::testing

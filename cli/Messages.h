@@ -1,0 +1,72 @@
+#pragma once
+// Every text vlagomer-cli tells its user, in Russian and in English side by
+// side: the help, usage errors, failures and notes on standard error, the
+// summary of a write. What other programs read (the grade list file, the
+// CSV and the reading lines of watch, --version) is not among them.
+#include "cli/MessageLanguage.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+enum class Message {
+    // Help
+    GeneralHelp,
+    PortsHelp,
+    ReadHelp,
+    WriteHelp,
+    WatchHelp,
+    // Bad usage
+    NoCommand,
+    UnknownCommand,       // %1 command
+    CommandUsageFault,    // %1 command, %2 fault
+    EmptyFileNameAfter,   // %1 option
+    EmptyFolderNameAfterRoot,
+    AccessCodeOutOfRange, // %1 lowest, %2 highest, %3 text given
+    SecondsOutOfRange,    // %1 text given
+    UnknownOption,        // %1 option
+    OptionNeedsValue,     // %1 option
+    MissingGradeFile,
+    MissingPort,
+    UnexpectedArgument,   // %1 argument
+    MissingAccessCode,
+    // Failures and notes
+    CannotWriteStandardOutput,
+    CannotWriteStandardOutputBecause, // %1 the system's reason
+    CannotCreateFile,     // %1 path
+    CannotWriteFile,      // %1 path
+    CannotReadFile,       // %1 path
+    CannotOpenPort,       // %1 port, %2 reason
+    PortWriteFailed,
+    NoAnswer,
+    ReadInterrupted,
+    WriteInterrupted,
+    NothingWritten,       // %1 what went wrong
+    NoGradesInInstrument,
+    CannotWriteTableToStandardOutput,
+    SeparatorInLine,      // %1 line number
+    SeparatorInLines,     // %1 line numbers
+    CoefficientNotANumber, // %1 row, %2 name, %3 column, %4 text
+    CoefficientOutOfRange, // %1 row, %2 name, %3 column, %4 text, %5 lowest, %6 highest
+    NameTooLong,          // %1 row, %2 characters a row holds
+    NamesTooLong,         // %1 rows, %2 characters a row holds
+    NothingSent,          // %1 what went wrong
+    NoNamedRow,           // %1 file, %2 rows the instrument holds
+    WrongAccessCode,      // %1 code given
+    GradesWritten,        // %1 count
+    NoSerialDevices,
+    ProgressOfTotal,      // %1 rows done, %2 rows in all
+    ProgressSoFar,        // %1 rows done; the last (Messages.cpp checks every row is there)
+};
+
+// The messages in one language.
+class Messages {
+public:
+    explicit Messages(MessageLanguage language) : language_(language) {}
+
+    // The message, each %1 ... %9 replaced by the argument at that place.
+    std::string operator()(Message message, std::initializer_list<std::string_view> arguments = {}) const;
+
+private:
+    MessageLanguage language_;
+};
