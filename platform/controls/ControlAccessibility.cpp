@@ -1,6 +1,7 @@
 #include "platform/controls/ControlAccessibility.h"
 
 #include "platform/controls/DropDownComboBox.h"
+#include "platform/controls/MnemonicText.h"
 #include "platform/controls/PanelStatusBar.h"
 #include "platform/controls/StringGrid.h"
 #include "platform/controls/StringGridAccessible.h"
@@ -87,18 +88,6 @@ public:
 
 private:
     QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
-
-    // "&Открыть" is shown as "Открыть"; "&&" as "&".
-    static QString WithoutMnemonic(const QString& text)
-    {
-        QString shown;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] == QLatin1Char('&') && i + 1 < text.size())
-                ++i;
-            shown += text[i];
-        }
-        return shown;
-    }
 };
 
 QAccessibleInterface* ControlInterface(const QString& className, QObject* object)
