@@ -74,5 +74,6 @@ void MainWindow::showStatusFrame(StatusBytes frame)
     waterReading->setText(QStringLiteral("W = ") + QString::fromStdString(ReadingText(frame, Reading::W))
                           + QStringLiteral("% об."));
     instrument_.Report(RawReading(frame, Reading::AccessCode));
+    instrument_.GradeCount = static_cast<int>(ReadingValue(frame, Reading::GradeCount));
     showReadingsStale(false);
 }

@@ -88,6 +88,7 @@ void InstrumentSession::TakeReply(const ReceivedReply& reply)
     const std::array<std::uint8_t, StatusFrameLength> frame = reply.StatusFrame();
     const StatusBytes status(frame);
     instrument_.Report(RawReading(status, Reading::AccessCode));
+    instrument_.GradeCount = static_cast<int>(ReadingValue(status, Reading::GradeCount));
     if (OnStatus)
         OnStatus(frame);
 }

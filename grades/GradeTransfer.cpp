@@ -5,6 +5,8 @@
 #include "protocol/CalibrationCommands.h"
 #include "protocol/Frames.h"
 
+#include <algorithm>
+
 namespace {
 
 TransferStart Refusal(const QString& message)
@@ -100,12 +102,14 @@ TransferStart GradeTransfer::StartDownload()
     side_.DownloadStarted();
     for (int row = 1; row <= TransferRowCount; ++row)
         side_.SetRow(row, {});
-    downloadActive_ = true;
-    rowCounter_ = 0;
     // A reply still on its way belongs to a request of the download that
     // was running: it must not land in row 1.
+    missed_ = (downloadActive_ && requestSequence_ != 0) || unansweredAtStop_;
+    downloadActive_ = true;
+    rowCounter_ = 0;
     requestSequence_ = 0;
     requestsForRow_ = 0;
+    candidate_.clear();
     side_.ShowStatus(QString::fromUtf8(TransferWaitText));
     return {};
 }
@@ -152,10 +156,17 @@ void GradeTransfer::DownloadStep()
                          .arg(rowCounter_));
         return;
     }
+    // Unanswered in this opening: its answer may still come. One sent
+    // before the port was closed is answered, if at all, on a line no
+    // longer read.
+    if (requestSequence_ > line_.OpeningSequence())
+        missed_ = true;
     ++requestsForRow_;
     BuildRowRequestFrame(*line_.Frame, rowCounter_);
     line_.DiscardInput();
+    previousRequest_ = latestRequest_;
     requestSequence_ = line_.Send(std::span(*line_.Frame).first<CommandFrameLength>(), GradeReplyLength);
+    latestRequest_ = requestSequence_;
 }
 
 void GradeTransfer::HandleGradeReply(std::span<const std::uint8_t, GradeReplyLength> reply, std::uint64_t sequence)
@@ -163,12 +174,38 @@ void GradeTransfer::HandleGradeReply(std::span<const std::uint8_t, GradeReplyLen
     if (!downloadActive_ || requestSequence_ == 0 || sequence != requestSequence_)
         return;
     requestSequence_ = 0;
+    if (missed_) {
+        const bool confirmed = !candidate_.empty() && candidateRequest_ == previousRequest_
+                               && std::equal(reply.begin(), reply.end(), candidate_.begin(), candidate_.end());
+        if (!confirmed) {
+            candidate_.assign(reply.begin(), reply.end());
+            candidateRequest_ = sequence;
+            return;
+        }
+    }
+    candidate_.clear();
     requestsForRow_ = 0;
+    const GradeReply row = ReadGradeReply(reply.data());
+    // The instrument tells its number of grades in every status frame; a
+    // table that ends elsewhere was read out of step.
+    const int index = rowCounter_;
+    const int stored = instrument_.GradeCount;
+    // A table longer than the grid ends where the grid does, as it always has.
+    const bool countDisagrees = row.EndMarker ? stored > 0 && stored <= TransferRowCount && index != stored
+                                                    && !(index == 0 && stored == 1)
+                                              : stored > 0 && index >= stored;
+    if (countDisagrees) {
+        // Read out of step: the rows it filled may each hold another's answer.
+        for (int filled = 1; filled <= rowCounter_; ++filled)
+            side_.SetRow(filled, {});
+        StopDownload(QString::fromUtf8(RowCountMismatchText).arg(stored).arg(0));
+        return;
+    }
     if (rowCounter_ < TransferRowCount)
         ++rowCounter_;
-    const GradeReply row = ReadGradeReply(reply.data());
     if (row.EndMarker) {
         downloadActive_ = false;
+        unansweredAtStop_ = false;
         rowCounter_ = 0;
         side_.ShowStatus(QString::fromUtf8(DownloadDoneText));
         return;
@@ -215,6 +252,7 @@ bool GradeTransfer::Cancel()
 
 void GradeTransfer::StopDownload(const QString& text)
 {
+    unansweredAtStop_ = requestSequence_ != 0;
     downloadActive_ = false;
     rowCounter_ = 0;
     requestSequence_ = 0;

@@ -40,6 +40,8 @@ inline const char* const DownloadSendFailedText = "Ошибка передачи
 inline const char* const UploadSendFailedText = "Ошибка передачи: запись прервана, передано строк: %1 из %2";
 inline const char* const TransferWaitsForPortText = "Порт закрыт: обмен начнётся после открытия порта";
 inline const char* const DownloadCancelledText = "Чтение прервано, считано строк: %1";
+inline const char* const RowCountMismatchText =
+    "Считанные строки не сходятся с числом сортов в приборе (%1): чтение прервано, считано строк: %2";
 inline const char* const UploadCancelledText = "Запись прервана, передано строк: %1 из %2";
 
 // Requests for one row, one each 500 ms, before the download gives up: 10 s.
@@ -127,7 +129,11 @@ public:
     int RowCounter() const { return rowCounter_; }
 
     // A grade reply to the frame numbered `sequence`. Taken only as the
-    // answer to this download's latest row request, once.
+    // answer to this download's latest row request, once. Once a request
+    // of the download has gone unanswered, a reply may be the late answer
+    // to the request before: a row is then taken only when two requests in
+    // a row got the same answer. A row past the number of grades the
+    // instrument reports, or the end before it, stops the download.
     void HandleGradeReply(std::span<const std::uint8_t, GradeReplyLength> reply, std::uint64_t sequence);
 
     // The outcome of writing the frame numbered `sequence`. A failed write
@@ -159,6 +165,17 @@ private:
     // for none.
     std::uint64_t requestSequence_ = 0;
     int requestsForRow_ = 0;
+    // The row request sent before the latest one.
+    std::uint64_t latestRequest_ = 0;
+    std::uint64_t previousRequest_ = 0;
+    // A request of this download went unanswered, or one of the download
+    // before it may still be answered.
+    bool missed_ = false;
+    bool unansweredAtStop_ = false;
+    // The answer to a request for the row asked for now, waiting for the
+    // next request to get the same.
+    std::vector<std::uint8_t> candidate_;
+    std::uint64_t candidateRequest_ = 0;
     // Upload: rows staged, row frames whose write has not yet ended, rows
     // written, and the end-of-upload frame until its write has ended.
     int stagedCount_ = 0;

@@ -62,7 +62,7 @@ void ReadThread::Execute()
             waiting = true;
         }
         const DWORD waited =
-            WaitForSingleObject(overlapped.hEvent, heard ? ReplyWindow::ReplyEndSilence : INFINITE);
+            WaitForSingleObject(overlapped.hEvent, heard ? static_cast<DWORD>(ReplyWindow::RunEndQuiet.count()) : INFINITE);
         if (waited == WAIT_TIMEOUT) {
             // The wait goes on; what came has ended.
             heard = false;
@@ -87,7 +87,7 @@ void ReadThread::Execute()
         bool gone = false;
         // Everything queued is read, also what came while the worker was held
         // up: no later event would tell of it.
-        replies_->Receive([&](std::uint8_t* buffer, DWORD room) -> DWORD {
+        std::optional<ReceivedReply> ended = replies_->Receive([&](std::uint8_t* buffer, DWORD room) -> DWORD {
             DWORD total = 0;
             while (total < room) {
                 DWORD errors = 0;
@@ -109,6 +109,8 @@ void ReadThread::Execute()
             }
             return total;
         });
+        if (ended)
+            HandOver(std::move(*ended));
         if (gone)
             break;
     }

@@ -1,18 +1,14 @@
 #pragma once
 // The receive worker: one per open port. Sleeps until characters arrive and
-// moves them at once into the reply window of the frame that left last
-// (ReplyWindow). Once the line has been quiet for ReplyEndSilence, a reply
-// the window holds is handed to the user-interface thread, without waiting
-// for it to be handled.
+// moves them at once into the reply window (ReplyWindow). Once the line has
+// been quiet for RunEndQuiet, a reply the window holds is handed to the
+// user-interface thread, without waiting for it to be handled.
 #include "link/ReplyWindow.h"
 #include "platform/Thread.h"
 #include "platform/WinTypes.h"
 
 #include <functional>
 #include <memory>
-
-// Runs on the user-interface thread with each reply taken off the line.
-using ReplyHandOver = std::function<void(const ReceivedReply& reply)>;
 
 class ReadThread : public TThread {
 public:

@@ -1,47 +1,97 @@
 #include "link/ReplyWindow.h"
 
-#include "protocol/FrameConstants.h"
+#include "protocol/ReplyPlausibility.h"
 
-void ReplyWindow::FrameLeaves(std::uint64_t sequence, std::uint32_t expected,
-                              const std::function<DWORD()>& queuedInput, const std::function<void()>& dropInput)
+std::optional<ReceivedReply> ReplyWindow::Decide(const Run& run)
 {
-    const std::lock_guard lock(mutex_);
-    // Bytes that were no reply handed over may go on coming; so may bytes
-    // the receive worker has not read yet.
-    const bool unfinished = tooMany_ || (!bytes_.empty() && !taken_);
-    tail_ = queuedInput() > 0 || (!quiet_ && (unfinished || tail_));
-    dropInput();
-    sequence_ = sequence;
-    expected_ = expected;
-    bytes_.clear();
-    tooMany_ = false;
-    taken_ = false;
+    const bool whole = !run.Damaged && run.Of.Expected > 0 && run.Count == run.Of.Expected
+                       && run.Bytes.size() == run.Count && ReplyPlausible(run.Bytes);
+    if (!whole) {
+        probation_ = ProbationRuns;
+        return std::nullopt;
+    }
+    if (probation_ > 0) {
+        --probation_;
+        return std::nullopt;
+    }
+    return ReceivedReply{run.Bytes, run.Of.Sequence};
 }
 
-void ReplyWindow::Receive(const std::function<DWORD(std::uint8_t*, DWORD)>& read)
+std::optional<ReceivedReply> ReplyWindow::EndRunIfOver(Clock::time_point now)
+{
+    if (!run_ || now - run_->LastByte < RunEndQuiet)
+        return std::nullopt;
+    // More may still come in its frame's time, and would make it no reply.
+    if (run_->Of.Expected == GradeReplyLength && run_->Of.Sequence == latest_.Sequence)
+        return std::nullopt;
+    const Run run = std::move(*run_);
+    run_.reset();
+    return Decide(run);
+}
+
+void ReplyWindow::Drop(const QueuedInput& queuedInput, const DropInput& dropInput, Clock::time_point now)
+{
+    const DWORD dropped = queuedInput();
+    dropInput();
+    if (dropped == 0)
+        return;
+    // When they came is not known: they make the run they belong to, or
+    // one of their own, no reply.
+    if (!run_)
+        run_ = Run{latest_, {}, 0, false, now};
+    run_->Count += dropped;
+    run_->Damaged = true;
+    run_->LastByte = now;
+}
+
+std::optional<ReceivedReply> ReplyWindow::FrameLeaves(std::uint64_t sequence, std::uint32_t expected,
+                                                      const QueuedInput& queuedInput, const DropInput& dropInput,
+                                                      Clock::time_point now)
 {
     const std::lock_guard lock(mutex_);
-    quiet_ = false;
+    std::optional<ReceivedReply> reply = EndRunIfOver(now);
+    Drop(queuedInput, dropInput, now);
+    // A grade reply that waited for its frame's time to end.
+    if (run_ && now - run_->LastByte >= RunEndQuiet) {
+        reply = Decide(*run_);
+        run_.reset();
+    }
+    latest_ = {sequence, expected};
+    return reply;
+}
+
+void ReplyWindow::DropUnread(const QueuedInput& queuedInput, const DropInput& dropInput, Clock::time_point now)
+{
+    const std::lock_guard lock(mutex_);
+    Drop(queuedInput, dropInput, now);
+}
+
+std::optional<ReceivedReply> ReplyWindow::Receive(const std::function<DWORD(std::uint8_t*, DWORD)>& read,
+                                                  Clock::time_point now)
+{
+    const std::lock_guard lock(mutex_);
     std::uint8_t buffer[RxBufferSize];
     const DWORD count = read(buffer, RxBufferSize);
-    if (tail_)
-        return;
-    // Past the longest answer only the count matters: it is no reply.
-    if (bytes_.size() + count > RxBufferSize)
-        tooMany_ = true;
-    else
-        bytes_.insert(bytes_.end(), buffer, buffer + count);
-    if (bytes_.size() > expected_)
-        tooMany_ = true;
+    if (count == 0)
+        return std::nullopt;
+    std::optional<ReceivedReply> reply = EndRunIfOver(now);
+    if (run_ && now - run_->LastByte >= RunEndQuiet) {
+        // A grade reply waiting for its frame's time to end, and more came.
+        run_.reset();
+        probation_ = ProbationRuns;
+    }
+    if (!run_)
+        run_ = Run{latest_, {}, 0, false, now};
+    Run& run = *run_;
+    const std::size_t kept = std::min<std::size_t>(count, RxBufferSize - run.Bytes.size());
+    run.Bytes.insert(run.Bytes.end(), buffer, buffer + kept);
+    run.Count += count;
+    run.LastByte = now;
+    return reply;
 }
 
-std::optional<ReceivedReply> ReplyWindow::LineQuiet()
+std::optional<ReceivedReply> ReplyWindow::LineQuiet(Clock::time_point now)
 {
     const std::lock_guard lock(mutex_);
-    quiet_ = true;
-    tail_ = false;
-    if (expected_ == 0 || tooMany_ || taken_ || bytes_.size() != expected_)
-        return std::nullopt;
-    taken_ = true;
-    return ReceivedReply{bytes_, sequence_};
+    return EndRunIfOver(now);
 }

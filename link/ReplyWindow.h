@@ -1,21 +1,30 @@
 #pragma once
-// What came in on the line since the frame that left last. A reply counts as
-// the answer to that frame only when its bytes came after the frame began to
-// leave, are exactly as many as the frame's answer has, and the line has
-// then been quiet for ReplyEndSilence before the next frame leaves. Bytes
-// still coming when a frame leaves are the tail of an earlier reply: they,
-// and whatever follows them without a silence, are no reply.
+// What came in on the line, sorted into runs: bytes with less than
+// RunEndQuiet between them. A run belongs to the frame that left last
+// before its first byte, and it is that frame's answer only when it is as
+// long as the answer, carries what the instrument can send
+// (ReplyPlausible), and the run before it made a reply too:
+// - a status frame (32 bytes) is taken once its run has ended; no reply is
+//   longer, so a whole run that began after its frame left cannot be the
+//   tail of an earlier one;
+// - a grade reply (28 bytes) may be a status frame's tail: it is taken only
+//   once its frame's time is over, with nothing else come in that time;
+// - a run that made no reply (too short, too long, not plausible, bytes
+//   dropped unread) may have been a reply's head: the next ProbationRuns
+//   runs, which could hold its tail, are no replies either.
+// A reply straddling the next frame's leaving is still one run.
 //
-// One per opening of the port, shared by its receive worker and the send
-// workers; its own lock orders a frame's leaving against each read of the
-// queued bytes. A guard that holds however late either thread runs: a
-// worker held up sees more bytes at once, or a silence later, and so takes
-// fewer replies, never a wrong one.
+// One per opening of the port, shared by its receive worker, the send
+// workers and the user-interface thread; its lock orders a frame's leaving
+// and every drop of unread input against each read of the queued bytes.
+// Times are those of the calls, so a worker held up sees bytes later, runs
+// longer or split: fewer replies, never a wrong one.
 #include "platform/WinTypes.h"
 #include "protocol/FrameConstants.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -37,35 +46,62 @@ struct ReceivedReply {
     }
 };
 
+// Runs on the user-interface thread with each reply taken off the line.
+using ReplyHandOver = std::function<void(const ReceivedReply& reply)>;
+
 class ReplyWindow {
 public:
-    // A reply's bytes come about 1 ms apart at 9600 baud, a USB adapter holds
-    // them up to 16 ms, and some instruments answer in bursts 50 ms apart.
-    static constexpr DWORD ReplyEndSilence = 100; // ms
+    using Clock = std::chrono::steady_clock;
 
-    // A send worker, just before its frame goes out. `queuedInput` tells how
-    // many bytes wait unread, `dropInput` drops them; from now on bytes
-    // count for this frame. A frame that asks for no answer has `expected` 0.
-    void FrameLeaves(std::uint64_t sequence, std::uint32_t expected, const std::function<DWORD()>& queuedInput,
-                     const std::function<void()>& dropInput);
+    // A reply's bytes come about 1 ms apart at 9600 baud, and a USB adapter
+    // holds them up to its latency timer, 16 ms by default.
+    static constexpr std::chrono::milliseconds RunEndQuiet{20};
+    static constexpr int ProbationRuns = 2;
+
+    // How many bytes wait unread, and dropping them.
+    using QueuedInput = std::function<DWORD()>;
+    using DropInput = std::function<void()>;
+
+    // A send worker, just before its frame goes out, whose answer is
+    // `expected` bytes (0: none). Unread input is dropped first. Returns a
+    // grade reply whose frame's time this ends.
+    std::optional<ReceivedReply> FrameLeaves(std::uint64_t sequence, std::uint32_t expected,
+                                             const QueuedInput& queuedInput, const DropInput& dropInput,
+                                             Clock::time_point now = Clock::now());
+
+    // Unread input is dropped outside a frame's leaving.
+    void DropUnread(const QueuedInput& queuedInput, const DropInput& dropInput, Clock::time_point now = Clock::now());
 
     // The receive worker, once characters have come: `read` moves queued
-    // bytes into the buffer it is given (at most `room`) and returns how many.
-    void Receive(const std::function<DWORD(std::uint8_t*, DWORD room)>& read);
+    // bytes into the buffer it is given (at most `room`) and returns how
+    // many. Returns a reply whose run ended before these bytes.
+    std::optional<ReceivedReply> Receive(const std::function<DWORD(std::uint8_t*, DWORD room)>& read,
+                                         Clock::time_point now = Clock::now());
 
-    // The receive worker: no character has come for ReplyEndSilence since the
-    // last Receive. Returns the reply, once, if the bytes make one.
-    std::optional<ReceivedReply> LineQuiet();
+    // The receive worker: no character has come for RunEndQuiet. Returns the
+    // reply the run that ended makes, if it can be told now.
+    std::optional<ReceivedReply> LineQuiet(Clock::time_point now = Clock::now());
 
 private:
+    struct Frame {
+        std::uint64_t Sequence = 0;
+        std::uint32_t Expected = 0;
+    };
+    struct Run {
+        Frame Of;
+        std::vector<std::uint8_t> Bytes; // up to RxBufferSize; more only counted
+        std::size_t Count = 0;
+        bool Damaged = false; // bytes of it were dropped unread
+        Clock::time_point LastByte;
+    };
+
+    void Add(std::size_t count, const std::uint8_t* bytes, bool damaged, Clock::time_point now);
+    std::optional<ReceivedReply> EndRunIfOver(Clock::time_point now);
+    std::optional<ReceivedReply> Decide(const Run& run);
+    void Drop(const QueuedInput& queuedInput, const DropInput& dropInput, Clock::time_point now);
+
     std::mutex mutex_;
-    std::uint64_t sequence_ = 0;
-    std::uint32_t expected_ = 0;
-    std::vector<std::uint8_t> bytes_;
-    bool tooMany_ = false;
-    bool taken_ = false;
-    // No character since the line was last found quiet.
-    bool quiet_ = true;
-    // The bytes coming continue a reply begun before this frame left.
-    bool tail_ = false;
+    Frame latest_;
+    std::optional<Run> run_;
+    int probation_ = 0;
 };

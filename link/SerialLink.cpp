@@ -74,12 +74,12 @@ QString SerialLink::Open(const QString& portName)
     lastHandedOk_->store(false);
     PurgeComm(port_, PURGE_RXCLEAR);
     replies_ = std::make_shared<ReplyWindow>();
-    readWorker_ = TThread::Start<ReadThread>(
-        port_, replies_, [receiving = std::weak_ptr<Receiving>(receiving_)](const ReceivedReply& reply) {
-            const std::shared_ptr<Receiving> to = receiving.lock();
-            if (to && reply.Sequence > to->OpeningSequence && to->HandOvers.Reply)
-                to->HandOvers.Reply(reply);
-        });
+    replyRoute_ = [receiving = std::weak_ptr<Receiving>(receiving_)](const ReceivedReply& reply) {
+        const std::shared_ptr<Receiving> to = receiving.lock();
+        if (to && reply.Sequence > to->OpeningSequence && to->HandOvers.Reply)
+            to->HandOvers.Reply(reply);
+    };
+    readWorker_ = TThread::Start<ReadThread>(port_, replies_, replyRoute_);
     return {};
 }
 
@@ -101,7 +101,18 @@ void SerialLink::Close()
 
 void SerialLink::DiscardInput()
 {
-    PurgeComm(port_, PURGE_RXCLEAR);
+    if (!replies_) {
+        PurgeComm(port_, PURGE_RXCLEAR);
+        return;
+    }
+    // The reply window learns of what is dropped: a run it cut is no reply.
+    replies_->DropUnread(
+        [this] {
+            DWORD errors = 0;
+            COMSTAT status{};
+            return ClearCommError(port_, &errors, &status) ? status.cbInQue : DWORD{0};
+        },
+        [this] { PurgeComm(port_, PURGE_RXCLEAR); });
 }
 
 void SerialLink::KeepEarlierWriteWorker()
@@ -118,7 +129,7 @@ std::uint64_t SerialLink::Send(std::span<const std::uint8_t> frame, std::uint32_
     const std::size_t count = std::min<std::size_t>(frame.size(), TxBufferSize);
     lastFrameLength_ = static_cast<int>(count);
     const bool portGone = !PurgeComm(port_, PURGE_TXCLEAR) && MeansPortGone(GetLastError());
-    PurgeComm(port_, PURGE_RXCLEAR);
+    DiscardInput();
     if (portGone) {
         // Its write could only fail: the failure is shown at once, without a
         // worker.
@@ -129,7 +140,7 @@ std::uint64_t SerialLink::Send(std::span<const std::uint8_t> frame, std::uint32_
         return sequence;
     }
     writeWorker_ = TThread::Start<WriteThread>(port_, frame.first(count),
-                                               FrameAnswer{replies_, sequence, expectedReply}, ResultRoute(resultWanted));
+                                               FrameAnswer{replies_, sequence, expectedReply, replyRoute_}, ResultRoute(resultWanted));
     return sequence;
 }
 

@@ -92,8 +92,10 @@ private:
     std::weak_ptr<ReadThread> readWorker_;
     std::weak_ptr<WriteThread> writeWorker_; // the send worker started last
     std::vector<std::weak_ptr<TThread>> earlierWriteWorkers_; // of this opening, that may still run
-    // The bytes received since the latest frame left; one per opening.
+    // The bytes received, sorted into replies; one per opening.
     std::shared_ptr<ReplyWindow> replies_;
+    // Where the workers of this opening hand a reply.
+    ReplyHandOver replyRoute_;
     std::uint64_t frameSequence_ = 0;
     int lastFrameLength_ = CommandFrameLength;
     // Whether the send result handed over last was a success; each opening

@@ -109,7 +109,7 @@ void WriteThread::Execute()
     if (answer_.Replies) {
         // From here on what arrives may answer this frame; input still unread
         // is dropped.
-        answer_.Replies->FrameLeaves(
+        std::optional<ReceivedReply> completed = answer_.Replies->FrameLeaves(
             answer_.Sequence, answer_.Expected,
             [this] {
                 DWORD errors = 0;
@@ -117,6 +117,8 @@ void WriteThread::Execute()
                 return ClearCommError(port_, &errors, &status) ? status.cbInQue : DWORD{0};
             },
             [this] { PurgeComm(port_, PURGE_RXCLEAR); });
+        if (completed && answer_.Completed)
+            Queue([handOver = answer_.Completed, reply = std::move(*completed)] { handOver(reply); });
     }
     DWORD written = 0;
     const bool started = WriteFile(port_, bytes_.data(), length_, &written, &overlapped)

@@ -18,11 +18,13 @@
 #include <memory>
 #include <span>
 
-// A frame of the exchange: what its answer is judged by.
+// A frame of the exchange: what its answer is judged by, and where a reply
+// goes that its leaving completes (a grade reply to the frame before).
 struct FrameAnswer {
     std::shared_ptr<ReplyWindow> Replies;
     std::uint64_t Sequence = 0;
     std::uint32_t Expected = 0; // bytes of the answer; 0 for none
+    ReplyHandOver Completed;
 };
 
 // Runs on the user-interface thread once the write has ended: the frame's

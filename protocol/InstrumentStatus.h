@@ -8,6 +8,9 @@ struct InstrumentStatus {
     // status frame has come is kept apart.
     bool Reported = false;
     std::int32_t AccessCode = 0;
+    // The number of grades it says it stores (byte 13 plus one: an empty
+    // table says 1 too); 0 until told.
+    int GradeCount = 0;
 
     void Report(std::int32_t accessCode)
     {

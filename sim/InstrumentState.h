@@ -29,7 +29,9 @@ struct InstrumentState {
     std::uint8_t GradeNumber = 0; // grade in use, counted from 0
     std::uint16_t Dt = 500;
     std::uint16_t U1_Z = 1200, U2_Z = 1150;
-    std::uint16_t N1 = 0, N2 = 0, N3 = 0, T = 0, W = 0;
+    std::uint16_t N1 = 0, N2 = 0, N3 = 0, W = 0;
+    std::uint16_t T = 46270; // 20 °C
+
     std::uint16_t K = 1234; // access code
     // Identification written by the service program: serial number, month, year.
     std::uint16_t SerialNumber = 0, Month = 0, Year = 0;

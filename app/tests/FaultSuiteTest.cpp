@@ -259,18 +259,19 @@ INSTANTIATE_TEST_SUITE_P(
                   &Blank, &NoLink}),
     [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
-// An instrument that always answers just before the next poll: its replies
-// are lost, and what is left of them is never shown as a reading. Each reply
-// is on the wire from 490 to 523 ms after its poll, so that a poll tick held
-// up by a busy machine still cuts it.
-TEST_F(Faults, LateReplyOnEveryTickShowsNoLinkNeverNonsense)
+// An instrument that always answers just before the next poll: each reply
+// is on the wire from 490 to 523 ms after its poll, across the next poll's
+// leaving. It is read whole, as the answer to the poll it began after;
+// nothing of two replies is ever shown as one.
+TEST_F(Faults, LateReplyOnEveryTickIsReadWholeNeverInPieces)
 {
     sim::testing::SimulatorProcess simulator({"--steady", "--delay", "490", "--realtime"});
     form.portNameBox->setCurrentText(QString::fromStdString(simulator.Path()));
     form.portButton->click();
     ASSERT_TRUE(form.portButton->isChecked());
-    EXPECT_TRUE(RunWindowUntil([&] { return form.linkStatusLabel->text() == NoLink; }, 15s));
-    RunWindowFor(2s);
+    RunWindowFor(6s);
+    EXPECT_NE(form.linkStatusLabel->text(), NoLink);
+    EXPECT_FALSE(handed.empty());
     for (const Bytes& reply : handed)
         EXPECT_EQ(reply[30] | reply[31] << 8, 1234) << "pieces of two replies shown as one";
 }

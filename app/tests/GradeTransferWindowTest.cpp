@@ -107,7 +107,9 @@ protected:
     {
         Bytes frame = NextFrame(peer);
         while (!frame.empty() && frame[0] == CmdPoll) {
-            peer.Write(StatusFrameOf({}));
+            sim::InstrumentState state;
+            state.Grades.resize(instrumentGrades);
+            peer.Write(StatusFrameOf(state));
             frame = NextFrame(peer);
         }
         return frame;
@@ -149,6 +151,8 @@ protected:
     }
 
     QTemporaryDir folder;
+    // How many grades the instrument NextWork plays says it stores.
+    std::size_t instrumentGrades = 1;
     int gradeReplies = 0;
     QStringList statuses;
     std::vector<Bytes> statusReplies;
@@ -249,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Latency{"Delay270", {"--delay", "270"}, 0ms},
                       Latency{"Realtime150", {"--realtime", "--delay", "150"}, 0ms},
                       Latency{"Realtime200", {"--realtime", "--delay", "200"}, 0ms},
-                      Latency{"Split100", {"--split", "10,5", "--delay", "100"}, 0ms},
+                      Latency{"Split100", {"--split", "10,5", "--split-pause", "16", "--delay", "100"}, 0ms},
                       Latency{"HeldUpDelay0", {}, 200ms},
                       Latency{"HeldUpRealtime150", {"--realtime", "--delay", "150"}, 200ms},
                       Latency{"HeldUpRealtime245", {"--realtime", "--delay", "245"}, 200ms}),
@@ -288,6 +292,7 @@ TEST_F(GradeTransferWindow, FramesStayApartWhenTheProgramIsHeldUp)
 TEST_F(GradeTransferWindow, MoreThan31RowsKeepAskingForIndex31UntilItsEndMarker)
 {
     InstrumentPeer peer;
+    instrumentGrades = 40;
     Name(32, QStringLiteral("kept"));
     form.readFromInstrumentButton->click();
     Open(peer.Path());
@@ -319,6 +324,7 @@ TEST_F(GradeTransferWindow, ClosedAndReopenedMidDownloadTheDueRowIsAskedAgain)
 {
     InstrumentPeer peer;
     const std::vector<sim::GradeRow> table{SimRow("one"), SimRow("two"), SimRow("three"), SimRow("four")};
+    instrumentGrades = table.size();
     form.readFromInstrumentButton->click();
     Open(peer.Path());
 
@@ -349,7 +355,9 @@ TEST_F(GradeTransferWindow, ClosedAndReopenedMidDownloadTheDueRowIsAskedAgain)
     EXPECT_EQ(Row(5), GradeRecord{});
 }
 
-TEST_F(GradeTransferWindow, AGradeReplyLaterThanTheNextPollIsNotTakenAndTheRowIsAskedAgain)
+// Once a request has gone unanswered, an answer may be the late one to the
+// request before: a row is taken when two requests in a row got the same.
+TEST_F(GradeTransferWindow, AGradeReplyLaterThanTheNextPollIsNotTakenAndTheRowIsAskedUntilTwoAgree)
 {
     InstrumentPeer peer;
     form.readFromInstrumentButton->click();
@@ -361,22 +369,25 @@ TEST_F(GradeTransferWindow, AGradeReplyLaterThanTheNextPollIsNotTakenAndTheRowIs
     ASSERT_EQ(NextFrame(peer)[0], CmdPoll);
     peer.Write(Reply(SimRow("late")));
 
-    frame = NextFrame(peer);
-    ASSERT_EQ(frame[0], CmdGradeRead) << "the next work tick asks again";
-    EXPECT_EQ(frame[1], 0);
-    EXPECT_EQ(gradeReplies, 0);
-    EXPECT_EQ(Row(1), GradeRecord{});
-
-    peer.Write(Reply(SimRow("in time")));
-    ASSERT_TRUE(RunWindowUntil([&] { return gradeReplies == 1; }));
+    // The late bytes make the next runs suspect too: the row is asked for
+    // until two answers agree.
+    std::vector<int> requested;
+    frame = NextWork(peer);
+    while (frame.size() == 34 && frame[0] == CmdGradeRead && frame[1] == 0 && requested.size() < 8) {
+        requested.push_back(frame[1]);
+        peer.Write(Reply(SimRow("in time")));
+        frame = NextWork(peer);
+    }
+    EXPECT_GE(requested.size(), 2u) << "the row is asked again";
     EXPECT_EQ(Row(1), Downloaded(SimRow("in time")));
-    ASSERT_EQ(NextFrame(peer)[0], CmdPoll);
-    frame = NextFrame(peer);
     ASSERT_EQ(frame[0], CmdGradeRead);
-    EXPECT_EQ(frame[1], 1);
-    peer.Write(EndMarker());
+    for (int answers = 0; answers < 4 && !frame.empty() && frame[0] == CmdGradeRead; ++answers) {
+        EXPECT_EQ(frame[1], 1);
+        peer.Write(EndMarker());
+        frame = NextWork(peer);
+    }
     ASSERT_TRUE(WaitForDownload());
-    EXPECT_EQ(statuses, (QStringList{RowStatus(1), DownloadDone}));
+    EXPECT_EQ(StatusLine(), DownloadDone);
 }
 
 TEST_F(GradeTransferWindow, UploadOfRows3And7And20LeavesOnFourSuccessiveWorkTicks)

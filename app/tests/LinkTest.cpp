@@ -127,8 +127,9 @@ TEST_F(Link, ReplyInTwoBurstsIsHandledOnceWhole)
     state.W = 777;
     const Bytes reply = StatusFrameOf(state);
 
+    // As far apart as a USB adapter holds bytes back.
     peer.Write(std::span(reply).first(20));
-    RunWindowFor(60ms);
+    RunWindowFor(12ms);
     EXPECT_EQ(replies, 0) << "nothing is read before the whole reply is queued";
     peer.Write(std::span(reply).subspan(20));
     ASSERT_TRUE(RunWindowUntil([&] { return replies == 1; }));

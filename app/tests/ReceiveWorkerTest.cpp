@@ -3,14 +3,15 @@
 #include "app/tests/InstrumentPeer.h"
 
 #include "link/SerialLink.h"
-#include "link/SerialLink.h"
 #include "link/ReadThread.h"
 #include "link/ReplyWindow.h"
 #include "platform/WinSerial.h"
+#include "sim/InstrumentFrames.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -37,12 +38,26 @@ HANDLE OpenConfigured(const std::string& path)
     return port;
 }
 
-Bytes Frame(std::uint8_t first)
+// A status frame as the instrument sends it, its readings told apart by W.
+Bytes Frame(std::uint16_t water)
 {
-    Bytes frame(32);
-    for (std::size_t i = 0; i < frame.size(); ++i)
-        frame[i] = static_cast<std::uint8_t>(first + i);
-    return frame;
+    sim::InstrumentState state;
+    state.N1 = 21000;
+    state.N2 = 16150;
+    state.N3 = 26000;
+    state.W = water;
+    const sim::StatusFrame frame = sim::BuildStatusFrame(state);
+    return {frame.begin(), frame.end()};
+}
+
+Bytes GradeReplyBytes()
+{
+    sim::GradeRow row;
+    row.Name.fill(' ');
+    row.Name[0] = 'x';
+    row.A = 12500;
+    const sim::GradeReply reply = sim::BuildGradeReply(row);
+    return {reply.begin(), reply.end()};
 }
 
 // A reply handed over: its bytes and the number of the frame it answers.
@@ -76,10 +91,11 @@ protected:
         QTest::qWait(500);
     }
 
-    // A frame leaves that asks for `expected` bytes, as a send worker tells.
+    // A frame leaves that asks for `expected` bytes, as a send worker tells,
+    // and hands over the grade reply whose time it ends.
     void FrameLeaves(std::uint64_t sequence, std::uint32_t expected)
     {
-        replies->FrameLeaves(
+        const std::optional<ReceivedReply> completed = replies->FrameLeaves(
             sequence, expected,
             [this] {
                 DWORD errors = 0;
@@ -87,6 +103,8 @@ protected:
                 return ClearCommError(port, &errors, &status) ? status.cbInQue : DWORD{0};
             },
             [this] { PurgeComm(port, PURGE_RXCLEAR); });
+        if (completed)
+            handed.push_back({completed->Bytes, completed->Sequence});
     }
 
     void TearDown() override
@@ -130,7 +148,7 @@ TEST_F(ReceiveWorker, ReadFailingBecauseThePortClosedHandsNothingOver)
 {
     StartWorker<ClosingReadThread>();
     FrameLeaves(1, 32);
-    peer.Write(Frame(1));
+    peer.Write(Frame(100));
     ASSERT_TRUE(QTest::qWaitFor([this] { return worker.expired(); }, 10000)) << "the worker ends";
     QTest::qWait(50);
     EXPECT_TRUE(handed.empty()) << "a cleared buffer was handed over as a reply";
@@ -159,6 +177,10 @@ struct Arrival {
     const char* name;
     std::vector<Step> steps;
     std::vector<Handed> expected;
+    // Whether the worker's timing may cost replies: a worker that reads late
+    // finds bytes still queued as a frame leaves and drops them; one that
+    // reads early splits a run. Fewer of the replies, never others.
+    bool mayLoseWhenLate = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Arrival& row)
@@ -178,9 +200,24 @@ Bytes Joined(Bytes head, const Bytes& tail)
     return head;
 }
 
-const Bytes Reply = Frame(0x40);
-const Bytes LateReply = Frame(0x10);
-const Bytes GradeReply = Part(Frame(0x60), 0, 28);
+const Bytes Reply = Frame(2345);
+const Bytes LateReply = Frame(1234);
+const Bytes ThirdReply = Frame(3456);
+const Bytes FourthReply = Frame(4567);
+const Bytes GradeReply = GradeReplyBytes();
+
+// Whether `some` is `all` with some of its replies left out.
+bool FewerOf(const std::vector<Handed>& some, const std::vector<Handed>& all)
+{
+    auto next = all.begin();
+    for (const Handed& reply : some) {
+        next = std::find(next, all.end(), reply);
+        if (next == all.end())
+            return false;
+        ++next;
+    }
+    return true;
+}
 
 // Whether the receive worker runs at once or is held up before each read.
 class ReplyArrival : public ReceiveWorker, public ::testing::WithParamInterface<std::tuple<Arrival, bool>> {};
@@ -202,7 +239,10 @@ TEST_P(ReplyArrival, HandsOverOnlyAWholeReplyToItsOwnFrame)
     QTest::qWait(600);
     FrameLeaves(99, 32); // the time of the last frame ends
     QTest::qWait(50);
-    EXPECT_EQ(handed, arrival.expected);
+    if (arrival.mayLoseWhenLate && handed != arrival.expected)
+        EXPECT_TRUE(FewerOf(handed, arrival.expected)) << ::testing::PrintToString(handed);
+    else
+        EXPECT_EQ(handed, arrival.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,39 +250,63 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             Arrival{"AtOnce", {Leaves(1, 32), Comes(Reply)}, {{Reply, 1}}},
-            Arrival{"TwoBursts50msApart", {Leaves(1, 32), Comes(Part(Reply, 0, 20), 50ms), Comes(Part(Reply, 20, 12))},
-                    {{Reply, 1}}},
+            Arrival{"LateByOneSlot", {Leaves(1, 32, 250ms), Leaves(2, 32, 10ms), Comes(Reply)}, {{Reply, 2}}},
+            Arrival{"AGradeReplyLateByOneSlotInThePollsTime",
+                    {Leaves(1, 28, 250ms), Leaves(2, 32, 10ms), Comes(GradeReply)}, {}},
             Arrival{"HeldByAnAdapter",
                     {Leaves(1, 32), Comes(Part(Reply, 0, 8), 16ms), Comes(Part(Reply, 8, 8), 16ms),
                      Comes(Part(Reply, 16, 8), 16ms), Comes(Part(Reply, 24, 8))},
                     {{Reply, 1}}},
+            // Bursts further apart than an adapter holds bytes are pieces of
+            // no reply, unless a late worker reads them as one.
+            Arrival{"TwoBursts50msApart", {Leaves(1, 32), Comes(Part(Reply, 0, 20), 50ms), Comes(Part(Reply, 20, 12))},
+                    {{Reply, 1}}, true},
             Arrival{"GradeReplyAndSilenceBeforeTheNextFrame",
                     {Leaves(1, 28), Comes(GradeReply, 400ms), Leaves(2, 32)}, {{GradeReply, 1}}},
-            // Whole in count, but the next frame left before the line was
-            // quiet: more of it may have been on its way.
-            Arrival{"GradeReplyRightBeforeTheNextFrame", {Leaves(1, 28), Comes(GradeReply), Leaves(2, 32)}, {}},
-            // A late reply's head came before the next frame left, its tail
-            // after: no reply, nor what runs on from the tail.
-            Arrival{"TailOfALateReplyRunningIntoTheNextReply",
-                    {Leaves(1, 32), Comes(Part(LateReply, 0, 29)), Leaves(2, 32), Comes(Part(LateReply, 29, 3), 40ms),
+            // Told only once the frame's time is over: until then the 28
+            // bytes could be the head of a status frame.
+            Arrival{"GradeReplyThenMoreInItsTime",
+                    {Leaves(1, 28), Comes(GradeReply, 100ms), Comes(Part(Reply, 0, 4), 100ms), Leaves(2, 32)}, {}},
+            Arrival{"GradeReplyStraddlingTheNextFrame",
+                    {Leaves(1, 28), Comes(Part(GradeReply, 0, 20)), Leaves(2, 32), Comes(Part(GradeReply, 20, 8))},
+                    {{GradeReply, 1}}, true},
+            Arrival{"BytesQueuedUnreadWhenAFrameLeaves", {Leaves(1, 32), Comes(Reply), Leaves(2, 32)}, {{Reply, 1}},
+                    true},
+            // A whole reply straddling the next frame's leaving is one run; the
+            // reply after it follows a reply.
+            Arrival{"StatusReplyStraddlingTheNextFrame",
+                    {Leaves(1, 32), Comes(Part(LateReply, 0, 29)), Leaves(2, 32), Comes(Part(LateReply, 29, 3), 300ms),
                      Comes(Reply)},
-                    {}},
+                    {{LateReply, 1}, {Reply, 2}}, true},
             Arrival{"TailOfALateReplyGluedToTheHeadOfTheNext",
                     {Leaves(1, 32), Comes(Part(LateReply, 0, 22)), Leaves(2, 32),
                      Comes(Joined(Part(LateReply, 22, 10), Part(Reply, 0, 22)))},
                     {}},
-            Arrival{"TailThenSilenceThenTheReply",
-                    {Leaves(1, 32), Comes(Part(LateReply, 0, 29)), Leaves(2, 32), Comes(Part(LateReply, 29, 3), 300ms),
-                     Comes(Reply)},
-                    {{Reply, 2}}},
-            Arrival{"WholeInCountThenMoreInBursts",
+            // Glued, but whole in count: what the instrument cannot send.
+            Arrival{"TailAndHeadWholeInCountThenMoreInBursts",
                     {Leaves(1, 32), Leaves(2, 32), Comes(Joined(Part(LateReply, 22, 10), Part(Reply, 0, 22)), 50ms),
                      Comes(Part(Reply, 22, 10))},
                     {}},
+            // A status frame cut after its 4th byte leaves exactly a grade
+            // reply's 28.
+            Arrival{"StatusTailOfExactlyTwentyEight",
+                    {Leaves(1, 32), Comes(Part(LateReply, 0, 4), 250ms), Leaves(2, 28), Comes(Part(LateReply, 4, 28))},
+                    {}},
+            // Each reply paused longer than a frame's time: every run after
+            // the first is one reply's tail glued to the next one's head.
+            Arrival{"PauseLongerThanAFramesTimeInsideEachReply",
+                    {Leaves(1, 32), Comes(Part(LateReply, 0, 20), 300ms), Leaves(2, 32),
+                     Comes(Joined(Part(LateReply, 20, 12), Part(Reply, 0, 20)), 300ms), Leaves(3, 32),
+                     Comes(Joined(Part(Reply, 20, 12), Part(ThirdReply, 0, 20)), 300ms), Leaves(4, 32),
+                     Comes(Joined(Part(ThirdReply, 20, 12), Part(FourthReply, 0, 20)), 300ms), Leaves(5, 32),
+                     Comes(Part(FourthReply, 20, 12))},
+                    {}},
             Arrival{"HalfAReplyThenSilenceThenTheNextFramesReply",
-                    {Leaves(1, 32), Comes(Part(LateReply, 0, 16), 300ms), Leaves(2, 32), Comes(Reply)},
-                    {{Reply, 2}}},
+                    {Leaves(1, 32), Comes(Part(LateReply, 0, 16), 300ms), Leaves(2, 32), Comes(Reply, 300ms),
+                     Leaves(3, 32), Comes(LateReply, 300ms), Leaves(4, 32), Comes(ThirdReply)},
+                    {{ThirdReply, 4}}},
             Arrival{"OneByteLong", {Leaves(1, 32), Comes(Joined(Reply, {0x7F}))}, {}},
+            Arrival{"OneByteShort", {Leaves(1, 32), Comes(Part(Reply, 0, 31))}, {}},
             Arrival{"AStatusReplyInTheTimeOfARowRequest", {Leaves(1, 28), Comes(Reply)}, {}},
             Arrival{"AGradeReplyInTheTimeOfAPoll", {Leaves(1, 32), Comes(GradeReply)}, {}},
             Arrival{"NoFrameAsksForAnAnswer", {Leaves(1, 0), Comes(Reply)}, {}}),

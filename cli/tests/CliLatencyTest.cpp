@@ -43,6 +43,8 @@ const std::string& InstrumentTable()
 struct Latency {
     const char* name;
     std::vector<std::string> faults; // simulator options
+    // Every reply complete inside its frame's 250 ms: the read must succeed.
+    bool exact = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Latency& row)
@@ -60,7 +62,9 @@ TEST_P(CliReadLatency, GivesTheExactTableOrFailsSayingSo)
     SimulatorProcess simulator(arguments);
     QTemporaryDir folder;
     const fs::path file = fs::path(folder.path().toStdString()) / "read.lbr";
-    const CliResult run = RunCli(RussianUser, {"read", simulator.Path(), "-o", file.string()}, 60s);
+    const CliResult run = RunCli(RussianUser, {"read", simulator.Path(), "-o", file.string()}, 90s);
+    if (GetParam().exact)
+        EXPECT_EQ(run.ExitCode, 0) << run.Err;
     if (run.ExitCode == 0) {
         EXPECT_EQ(FileBytes(file), InstrumentTable()) << "success with a table that is not the instrument's";
     } else {
@@ -70,18 +74,30 @@ TEST_P(CliReadLatency, GivesTheExactTableOrFailsSayingSo)
     }
 }
 
-// Replies later than a frame's 250 ms straddle the next frame; 245 ms was
-// the delay that once gave three rows of a status reply's bytes.
+// Up to 200 ms late (233 ms for a reply paced at 9600 baud) every reply is
+// complete inside its frame's 250 ms. Later ones straddle the next frame or
+// land in the time of a later one, where only the instrument's own word
+// (the count of its grades, two answers alike) tells them apart: 245 ms was
+// the delay that once gave three rows of a status reply's bytes, 510 to
+// 650 ms and 1050 ms once doubled a row.
 INSTANTIATE_TEST_SUITE_P(
     Simulator, CliReadLatency,
-    ::testing::Values(Latency{"Delay0", {"--delay", "0"}}, Latency{"Delay150", {"--delay", "150"}},
-                      Latency{"Delay200", {"--delay", "200"}}, Latency{"Delay245", {"--delay", "245"}},
+    ::testing::Values(Latency{"Delay0", {"--delay", "0"}, true}, Latency{"Delay150", {"--delay", "150"}, true},
+                      Latency{"Delay200", {"--delay", "200"}, true}, Latency{"Delay245", {"--delay", "245"}},
                       Latency{"Delay270", {"--delay", "270"}}, Latency{"Delay400", {"--delay", "400"}},
-                      Latency{"Realtime120", {"--realtime", "--delay", "120"}},
-                      Latency{"Realtime190", {"--realtime", "--delay", "190"}},
+                      Latency{"Delay510", {"--delay", "510"}}, Latency{"Delay650", {"--delay", "650"}},
+                      Latency{"Delay1050", {"--delay", "1050"}}, Latency{"Delay1500", {"--delay", "1500"}},
+                      Latency{"Realtime120", {"--realtime", "--delay", "120"}, true},
+                      Latency{"Realtime200", {"--realtime", "--delay", "200"}, true},
                       Latency{"Realtime230", {"--realtime", "--delay", "230"}},
-                      Latency{"Split100", {"--split", "10,5", "--delay", "100"}},
-                      Latency{"Split220", {"--split", "10,5", "--delay", "220"}},
+                      Latency{"Realtime510", {"--realtime", "--delay", "510"}},
+                      Latency{"Split100", {"--split", "10,5", "--split-pause", "16", "--delay", "100"}, true},
+                      Latency{"Split220", {"--split", "10,5", "--split-pause", "16", "--delay", "220"}},
+                      Latency{"AdapterBursts150", {"--split", "8,8,8", "--split-pause", "16", "--delay", "150"}, true},
+                      Latency{"SplitRealtime500", {"--split", "10,5", "--realtime", "--delay", "500"}},
+                      // A pause longer than a frame's time inside each reply.
+                      Latency{"PauseInsideReply550", {"--split", "20", "--split-pause", "550"}},
+                      Latency{"PauseInsideReply250", {"--delay", "300", "--split", "20", "--split-pause", "250"}},
                       Latency{"GarbageBefore", {"--garbage", "3"}}, Latency{"ExtraAfter", {"--extra", "2"}}),
     [](const ::testing::TestParamInfo<Latency>& info) { return std::string(info.param.name); });
 

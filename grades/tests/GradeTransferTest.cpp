@@ -327,6 +327,9 @@ TEST_F(Transfer, AReplyWithoutARequestOfThisDownloadIsNotTaken)
     EXPECT_EQ(side.rows[1], GradeRecord{});
     transfer.HandleGradeReply(Reply("first row       ", 11000, 11000, 11000), 2);
     transfer.HandleGradeReply(Reply("extra bytes     ", 11000, 11000, 11000), 2);
+    EXPECT_EQ(side.rows[1], GradeRecord{}) << "once a request went unanswered, one answer may be the late one";
+    transfer.DownloadStep();
+    transfer.HandleGradeReply(Reply("first row       ", 11000, 11000, 11000), 3);
     EXPECT_EQ(side.rows[1].Name, QStringLiteral("first row       "));
     EXPECT_EQ(side.rows[2], GradeRecord{});
     EXPECT_EQ(transfer.RowCounter(), 1);
@@ -492,5 +495,70 @@ TEST_P(TransferStop, EndsWithTheReasonShown)
     for (int row = 1; row <= GetParam().rowsKept; ++row)
         EXPECT_EQ(side.rows[static_cast<std::size_t>(row)].Name.trimmed(), QStringLiteral("row %1").arg(row));
 }
+
+} // namespace
+
+namespace {
+
+// An instrument whose every answer lands `late` requests after the request
+// it answers, as one that answers later than a frame's time does. Its table
+// holds `rows` grades and it reports `reported`.
+struct StreamCase {
+    const char* name;
+    int late;
+    int rows;
+    int reported;
+    bool exact; // the whole table is read; else the download stops saying so
+};
+
+std::ostream& operator<<(std::ostream& out, const StreamCase& row)
+{
+    return out << row.name;
+}
+
+class DownloadStream : public Transfer, public ::testing::WithParamInterface<StreamCase> {};
+
+TEST_P(DownloadStream, GivesTheExactTableOrStopsNeverAWrongOne)
+{
+    const StreamCase& stream = GetParam();
+    std::vector<std::array<std::uint8_t, GradeReplyLength>> table;
+    for (int row = 0; row < stream.rows; ++row)
+        table.push_back(Reply("row " + std::to_string(row) + std::string(11, ' '), 10000 + 1000.0f * row, 10000, 10000));
+    status.GradeCount = stream.reported;
+    ASSERT_EQ(transfer.StartDownload().Result, TransferStart::Started);
+    std::vector<std::array<std::uint8_t, GradeReplyLength>> answers; // one per request, in order
+    for (int step = 0; step < 200 && transfer.Downloading(); ++step) {
+        transfer.DownloadStep();
+        const std::size_t index = frames.back()[1];
+        answers.push_back(index < table.size() ? table[index] : EndMarker());
+        const int answered = static_cast<int>(answers.size()) - 1 - stream.late;
+        if (answered >= 0)
+            transfer.HandleGradeReply(answers[static_cast<std::size_t>(answered)], Latest());
+    }
+    ASSERT_FALSE(transfer.Downloading());
+    const bool done = side.statuses.last() == QString::fromUtf8(DownloadDoneText);
+    EXPECT_EQ(done, stream.exact) << side.statuses.last().toStdString();
+    for (int row = 1; row <= TransferRowCount; ++row) {
+        const QString name = side.rows[static_cast<std::size_t>(row)].Name.trimmed();
+        if (done && row <= stream.rows)
+            EXPECT_EQ(name, QStringLiteral("row %1").arg(row - 1));
+        else if (!done || row > stream.rows)
+            EXPECT_TRUE(name.isEmpty() || name == QStringLiteral("row %1").arg(row - 1))
+                << "row " << row << " holds " << name.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DownloadStream,
+    ::testing::Values(StreamCase{"InStep", 0, 3, 3, true}, StreamCase{"LateByOneRequest", 1, 3, 3, true},
+                      // Each row then takes the answer of the row before: the
+                      // end comes one row late, against the count.
+                      StreamCase{"LateByTwoRequests", 2, 3, 3, false},
+                      StreamCase{"LateByThreeRequests", 3, 3, 3, false},
+                      StreamCase{"EmptyTableReportedAsOne", 0, 0, 1, true},
+                      StreamCase{"OneGradeLateByOne", 1, 1, 1, true},
+                      StreamCase{"FewerRowsThanReported", 0, 3, 4, false},
+                      StreamCase{"MoreRowsThanReported", 0, 3, 2, false}),
+    [](const ::testing::TestParamInfo<StreamCase>& info) { return std::string(info.param.name); });
 
 } // namespace
