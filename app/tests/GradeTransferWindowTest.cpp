@@ -101,12 +101,13 @@ protected:
         ASSERT_TRUE(form.portButton->isChecked()) << form.statusBar->panelText(0).toStdString();
     }
 
-    // The next frame that is not a poll; each poll is answered with a status
-    // frame, as the instrument does, so that work ticks send.
+    // The next frame that is not a poll, or a poll once no transfer runs;
+    // each poll is answered with a status frame, as the instrument does, so
+    // that work ticks send.
     Bytes NextWork(InstrumentPeer& peer)
     {
         Bytes frame = NextFrame(peer);
-        while (!frame.empty() && frame[0] == CmdPoll) {
+        while (!frame.empty() && frame[0] == CmdPoll && form.gradeTransfer().Running()) {
             sim::InstrumentState state;
             state.Grades.resize(instrumentGrades);
             peer.Write(StatusFrameOf(state));
@@ -203,6 +204,8 @@ struct Latency {
     const char* name;
     std::vector<std::string> faults;   // simulator options
     std::chrono::milliseconds heldUp;  // every 450 ms; 0: not held up
+    // Every reply complete inside its frame's time: the whole table comes.
+    bool exact = false;
 };
 
 std::ostream& operator<<(std::ostream& out, const Latency& row)
@@ -229,10 +232,12 @@ TEST_P(DownloadLatency, GivesTheInstrumentsTableOrStopsSayingSo)
     int filled = 0;
     while (filled < 31 && Row(filled + 1) != GradeRecord{})
         ++filled;
+    if (GetParam().exact)
+        EXPECT_EQ(StatusLine(), DownloadDone);
     if (StatusLine() == DownloadDone) {
         EXPECT_EQ(filled, 3);
     } else {
-        EXPECT_TRUE(StatusLine().startsWith(QStringLiteral("Прибор не ответил на запрос строки № %1").arg(filled + 1)))
+        EXPECT_TRUE(StatusLine().contains(QStringLiteral("чтение прервано, считано строк: %1").arg(filled)))
             << StatusLine().toStdString();
         EXPECT_LT(filled, 3);
     }
@@ -248,12 +253,14 @@ TEST_P(DownloadLatency, GivesTheInstrumentsTableOrStopsSayingSo)
 
 INSTANTIATE_TEST_SUITE_P(
     Simulator, DownloadLatency,
-    ::testing::Values(Latency{"Delay0", {}, 0ms}, Latency{"Delay150", {"--delay", "150"}, 0ms},
-                      Latency{"Delay200", {"--delay", "200"}, 0ms}, Latency{"Delay245", {"--delay", "245"}, 0ms},
+    ::testing::Values(Latency{"Delay0", {}, 0ms, true}, Latency{"Delay150", {"--delay", "150"}, 0ms, true},
+                      Latency{"Delay200", {"--delay", "200"}, 0ms, true}, Latency{"Delay245", {"--delay", "245"}, 0ms},
                       Latency{"Delay270", {"--delay", "270"}, 0ms},
-                      Latency{"Realtime150", {"--realtime", "--delay", "150"}, 0ms},
-                      Latency{"Realtime200", {"--realtime", "--delay", "200"}, 0ms},
-                      Latency{"Split100", {"--split", "10,5", "--split-pause", "16", "--delay", "100"}, 0ms},
+                      // Each reply lands in the time of the next request of its kind.
+                      Latency{"Delay510", {"--delay", "510"}, 0ms},
+                      Latency{"Realtime150", {"--realtime", "--delay", "150"}, 0ms, true},
+                      Latency{"Realtime200", {"--realtime", "--delay", "200"}, 0ms, true},
+                      Latency{"Split100", {"--split", "10,5", "--split-pause", "16", "--delay", "100"}, 0ms, true},
                       Latency{"HeldUpDelay0", {}, 200ms},
                       Latency{"HeldUpRealtime150", {"--realtime", "--delay", "150"}, 200ms},
                       Latency{"HeldUpRealtime245", {"--realtime", "--delay", "245"}, 200ms}),

@@ -113,6 +113,33 @@ TEST(CliWatch, CsvToStandardOutputReplacesThePlainLines)
     EXPECT_TRUE(std::regex_match(lines[1], SteadyCsvRow)) << lines[1];
 }
 
+// An instrument that answers each poll 200 ms late, plainly or at the pace
+// of the line (its reply then complete 233 ms after the poll): every poll's
+// reading is shown.
+class LateInstrument : public ::testing::TestWithParam<std::vector<std::string>> {};
+
+TEST_P(LateInstrument, EveryReadingIsShown)
+{
+    std::vector<std::string> arguments{"--steady"};
+    arguments.insert(arguments.end(), GetParam().begin(), GetParam().end());
+    SimulatorProcess simulator(arguments);
+    const CliResult run = RunCli(RussianUser, {"watch", PortOf(simulator.Path()), "--csv=-", "--seconds=5"});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    const std::vector<std::string> lines = Lines(run.Out);
+    // Polls leave 0.5 s after the opening and every 0.5 s on: nine answered
+    // within five seconds; one of them may fall at the end on a slow machine.
+    EXPECT_GE(lines.size(), 1u + 8u) << run.Out;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        EXPECT_TRUE(std::regex_match(lines[i], SteadyCsvRow)) << lines[i];
+}
+
+INSTANTIATE_TEST_SUITE_P(Delay200, LateInstrument,
+                         ::testing::Values(std::vector<std::string>{"--delay", "200"},
+                                           std::vector<std::string>{"--realtime", "--delay", "200"}),
+                         [](const ::testing::TestParamInfo<std::vector<std::string>>& info) {
+                             return info.index == 0 ? std::string("Plain") : std::string("Paced");
+                         });
+
 TEST(CliWatch, CtrlCEndsItWell)
 {
     SimulatorProcess simulator({"--steady"});
