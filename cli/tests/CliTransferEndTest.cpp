@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include <fstream>
+#include <ostream>
 #include <regex>
 
 namespace {
@@ -54,6 +55,11 @@ struct CutCase {
     std::function<ServedInstrument::FrameRule()> rule;
     const char* reason; // a regular expression
 };
+
+std::ostream& operator<<(std::ostream& out, const CutCase& row)
+{
+    return out << row.name;
+}
 
 class CutWrite : public ::testing::TestWithParam<CutCase> {};
 
