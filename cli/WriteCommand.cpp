@@ -111,7 +111,7 @@ int WriteGradeTable(const CliCommand& command)
                              ? say(Message::AccessCodeChanged, {std::to_string(reported)})
                              : text.toStdString()));
     };
-    // Done once the end-of-upload frame is on the line.
+    // Done once the end-of-upload frame has left the port.
     session.OnFrameWritten = [&] {
         if (started && !transfer.Uploading())
             session.Finish();
