@@ -5,9 +5,10 @@
 // among rows 1 to 31 are staged, then each work tick sends one grade-row
 // frame and, after the last, the end-of-upload frame with the count. No
 // answer is awaited; a close of the port stops it, for the rows still to go
-// would reach whatever instrument is opened next. Download: rows 1 to 31 are emptied, then each work tick
-// asks for the row at RowCounter and each grade reply fills one row, until a
-// reply carries the end marker, across a reopening of the port. Row 32 is never sent, emptied or filled.
+// would reach whatever instrument is opened next. Download: rows 1 to 31 are
+// emptied, then each work tick asks for the row at RowCounter and each grade
+// reply fills one row, until a reply carries the end marker, across a
+// reopening of the port. Row 32 is never sent, emptied or filled.
 //
 // The staged rows are kept here, apart from any list the file operations
 // use, so an upload sends exactly the rows it started with. One transfer runs
