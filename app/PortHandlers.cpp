@@ -46,6 +46,7 @@ void MainWindow::onPortButtonClicked(QObject*)
     } else {
         portReturnWatch->Stop();
         link_.Close();
+        gradeTransfer_->PortClosed();
         portButton->setText(QStringLiteral("Открыть &порт"));
         statusBar->setPanelText(0, QString());
         statusBar->panel(0)->setToolTip(QString());

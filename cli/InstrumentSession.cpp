@@ -96,7 +96,7 @@ void InstrumentSession::TakeReply(const ReceivedReply& reply)
 void InstrumentSession::ShowSendResult(bool ok)
 {
     if (!ok) {
-        Fail(say_(Message::PortWriteFailed));
+        FailLink(say_(Message::PortWriteFailed));
         return;
     }
     if (OnFrameWritten)
@@ -111,7 +111,7 @@ void InstrumentSession::Tick()
     }
     Guarded([this] {
         if (exchange_.Tick() == TickOutcome::PollLinkLost)
-            Fail(say_(Message::NoAnswer));
+            FailLink(say_(Message::NoAnswer));
     });
 }
 
@@ -154,6 +154,11 @@ void InstrumentSession::Finish()
 void InstrumentSession::Fail(const std::string& message)
 {
     End(message);
+}
+
+void InstrumentSession::FailLink(const std::string& reason)
+{
+    Fail(DescribeLinkFailure ? DescribeLinkFailure(reason) : reason);
 }
 
 void InstrumentSession::End(std::optional<std::string> failure)

@@ -42,6 +42,9 @@ public:
     std::function<void(StatusBytes)> OnStatus;
     std::function<void(std::span<const std::uint8_t, GradeReplyLength>, std::uint64_t sequence)> OnGradeReply;
     std::function<void()> OnFrameWritten;
+    // How a failure of the line or the instrument (no answer, a write that
+    // failed) is told, given its reason; unset, the reason alone.
+    std::function<std::string(const std::string& reason)> DescribeLinkFailure;
 
     // Runs the exchange until Finish or Fail; a time limit that passes ends
     // it as Finish does. Ctrl+C or a termination request ends it with
@@ -59,6 +62,7 @@ private:
     void TakeReply(const ReceivedReply& reply);
     void ShowSendResult(bool ok);
     void Tick();
+    void FailLink(const std::string& reason);
     void End(std::optional<std::string> failure);
 
     Messages say_;

@@ -54,6 +54,9 @@ enum class Message {
     NoNamedRow,           // %1 file, %2 rows the instrument holds
     WrongAccessCode,      // %1 code given
     GradesWritten,        // %1 count
+    WriteCut,             // %1 what went wrong, %2 rows sent, %3 rows staged
+    AccessCodeChanged,    // %1 code the instrument now reports
+    MoreRowsThanRead,     // %1 rows a read takes
     NoSerialDevices,
     ProgressOfTotal,      // %1 rows done, %2 rows in all
     ProgressSoFar,        // %1 rows done; the last (Messages.cpp checks every row is there)

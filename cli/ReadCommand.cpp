@@ -28,6 +28,9 @@ std::string TerminalText(const std::string& fileBytes)
     return text.toStdString();
 }
 
+// Rows past the last one the read takes before it gives up.
+constexpr int LastRowRepeats = 3;
+
 } // namespace
 
 int ReadGradeTable(const CliCommand& command)
@@ -52,6 +55,14 @@ int ReadGradeTable(const CliCommand& command)
             return;
         }
         progress.Show(transfer.RowCounter(), std::max(stored, transfer.RowCounter()));
+    };
+    // An instrument holding more rows answers the request for the last row
+    // with a row each time: the window asks on until its user stops it, the
+    // command line gives up.
+    int lastRowFills = 0;
+    table.OnRowFilled = [&](int row) {
+        if (row == TransferRowCount && ++lastRowFills > LastRowRepeats)
+            session.Fail(say(Message::NothingWritten, {say(Message::MoreRowsThanRead, {std::to_string(row)})}));
     };
     // A row the instrument does not answer ends the read: no file is written.
     table.OnCut = [&](const QString& text) { session.Fail(say(Message::NothingWritten, {text.toStdString()})); };

@@ -15,6 +15,9 @@ GradeRecord TableRows::Row(int row) const
 void TableRows::SetRow(int row, const GradeRecord& record)
 {
     rows_.at(static_cast<std::size_t>(row - 1)) = record;
+    // A download empties every row before it fills them.
+    if (OnRowFilled && !record.Name.isEmpty())
+        OnRowFilled(row);
 }
 
 void TableRows::UploadStaged(std::span<const GradeRecord> rows)

@@ -27,9 +27,13 @@ public:
     std::vector<GradeRecord> NamedRows() const;
     // Rows the latest upload staged.
     int StagedCount() const { return staged_; }
+    // Rows of the latest upload handed to the line so far.
+    int SentCount() const { return sent_; }
 
     // Told each time an upload row leaves: rows sent, rows staged.
     std::function<void(int, int)> OnRowSent;
+    // Told each time a download fills a row (1 to 31).
+    std::function<void(int)> OnRowFilled;
     // Told when a transfer stops before its end, with the reason.
     std::function<void(const QString&)> OnCut;
 

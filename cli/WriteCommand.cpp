@@ -79,6 +79,10 @@ int WriteGradeTable(const CliCommand& command)
     ProgressBar progress(command.Language);
     table.OnRowSent = [&](int sent, int staged) { progress.Show(sent, staged); };
     bool started = false;
+    const auto cut = [&](const std::string& reason) {
+        return say(Message::WriteCut,
+                   {reason, std::to_string(table.SentCount()), std::to_string(table.StagedCount())});
+    };
     // The instrument tells its access code in its status frame: the upload
     // starts, or is refused, at the first one.
     session.OnStatus = [&](StatusBytes) {
@@ -91,10 +95,23 @@ int WriteGradeTable(const CliCommand& command)
         }
         const TransferStart start = transfer.StartUpload(QString::number(command.AccessCode),
                                                          [&](const QString&) { return command.CutNames; });
-        if (start.Result != TransferStart::Started)
+        if (start.Result != TransferStart::Started) {
             session.Fail(say(Message::NothingSent, {start.Message.toStdString()}));
+            return;
+        }
+        // From the first row on, a failure leaves the instrument's table part
+        // old, part new: it is told with the rows that went.
+        session.DescribeLinkFailure = cut;
     };
-    // Done once the end-of-upload frame is on the line.
+    // The upload stops on its own only when the instrument reports another
+    // access code than the one given.
+    table.OnCut = [&](const QString& text) {
+        const std::int32_t reported = session.Instrument().AccessCode;
+        session.Fail(cut(reported != command.AccessCode
+                             ? say(Message::AccessCodeChanged, {std::to_string(reported)})
+                             : text.toStdString()));
+    };
+    // Done once the end-of-upload frame has left the port.
     session.OnFrameWritten = [&] {
         if (started && !transfer.Uploading())
             session.Finish();

@@ -88,6 +88,7 @@ TransferStart GradeTransfer::StartUpload(const QString& enteredCode, const CutNa
     rowFrames_.clear();
     rowsWritten_ = 0;
     endPending_ = false;
+    uploadOpening_ = line_.OpeningSequence();
     uploadActive_ = true;
     rowCounter_ = 0;
     side_.UploadStaged(staged_);
@@ -116,8 +117,13 @@ TransferStart GradeTransfer::StartDownload()
 
 void GradeTransfer::UploadStep()
 {
-    // The instrument at the line may not be the one the code was typed for:
-    // the port may have been closed and another opened since the start.
+    // A port closed and opened again may lead to another instrument, or to
+    // the same one after rows were lost.
+    if (line_.OpeningSequence() != uploadOpening_) {
+        PortClosed();
+        return;
+    }
+    // The instrument may tell another access code than the one typed.
     if (enteredAccessCode_ != instrument_.AccessCode) {
         StopUpload(QString::fromUtf8(WrongAccessCodeText));
         return;
@@ -218,7 +224,8 @@ void GradeTransfer::HandleGradeReply(std::span<const std::uint8_t, GradeReplyLen
 void GradeTransfer::SendResult(std::uint64_t sequence, bool ok)
 {
     // A frame sent before the port was last closed tells nothing of the
-    // transfer, which waits for the port or goes on at the new opening.
+    // transfer: an upload has stopped at the close, a download waits for the
+    // port or goes on at the new opening.
     if (sequence != 0 && sequence <= line_.OpeningSequence())
         return;
     const bool rowFrame = rowFrames_.erase(sequence) > 0;
@@ -248,6 +255,12 @@ bool GradeTransfer::Cancel()
         return true;
     }
     return false;
+}
+
+void GradeTransfer::PortClosed()
+{
+    if (uploadActive_ || endPending_)
+        StopUpload(QString::fromUtf8(UploadPortClosedText).arg(rowsWritten_).arg(stagedCount_));
 }
 
 void GradeTransfer::StopDownload(const QString& text)

@@ -4,9 +4,11 @@
 // Upload: guarded by the access code the instrument reports; the named rows
 // among rows 1 to 31 are staged, then each work tick sends one grade-row
 // frame and, after the last, the end-of-upload frame with the count. No
-// answer is awaited. Download: rows 1 to 31 are emptied, then each work tick
-// asks for the row at RowCounter and each grade reply fills one row, until a
-// reply carries the end marker. Row 32 is never sent, emptied or filled.
+// answer is awaited; a close of the port stops it, for the rows still to go
+// would reach whatever instrument is opened next. Download: rows 1 to 31 are
+// emptied, then each work tick asks for the row at RowCounter and each grade
+// reply fills one row, until a reply carries the end marker, across a
+// reopening of the port. Row 32 is never sent, emptied or filled.
 //
 // The staged rows are kept here, apart from any list the file operations
 // use, so an upload sends exactly the rows it started with. One transfer runs
@@ -43,6 +45,7 @@ inline const char* const DownloadCancelledText = "Чтение прервано,
 inline const char* const RowCountMismatchText =
     "Считанные строки не сходятся с числом сортов в приборе (%1): чтение прервано, считано строк: %2";
 inline const char* const UploadCancelledText = "Запись прервана, передано строк: %1 из %2";
+inline const char* const UploadPortClosedText = "Порт закрывался: запись прервана, передано строк: %1 из %2";
 
 // Requests for one row, one each 500 ms, before the download gives up: 10 s.
 constexpr int MaxRowRequests = 20;
@@ -144,6 +147,10 @@ public:
     // The user stops a running or waiting transfer. False when none runs.
     bool Cancel();
 
+    // The port was closed: an upload stops with the rows written so far; it
+    // is started again from its first row. A download waits for the port.
+    void PortClosed();
+
     const std::vector<GradeRecord>& StagedRows() const { return staged_; }
 
 private:
@@ -161,6 +168,9 @@ private:
     std::vector<GradeRecord> staged_;
     // The access code typed for the upload, checked at every row.
     std::int32_t enteredAccessCode_ = 0;
+    // The opening of the port the upload started on, as OpeningSequence
+    // told it: its frames go to no other.
+    std::uint64_t uploadOpening_ = 0;
     // The latest row request of this download whose reply is not yet in; 0
     // for none.
     std::uint64_t requestSequence_ = 0;

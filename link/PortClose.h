@@ -7,7 +7,7 @@
 #include <vector>
 
 // Closes the port once its workers, already asked to stop, can no longer
-// touch it. On Windows a closed handle's value is soon given to the next file
+// touch it, and what was written has left the port. On Windows a closed handle's value is soon given to the next file
 // or port opened, so their pending calls are cancelled and they are waited
 // for first. Our own layer never reuses a handle and ends every
 // pending call at the close, so there the workers end by themselves.

@@ -8,6 +8,9 @@
 
 void ClosePort(HANDLE port, const std::vector<std::weak_ptr<TThread>>& workers)
 {
+    // The last frame leaves whole before its write may be cancelled and the
+    // handle goes.
+    FlushFileBuffers(port);
     // A wait for serial events ends when the mask changes (Wine does not
     // cancel it otherwise). A worker between two calls starts its next one
     // after a cancel: the cancel is repeated until each has seen its stop

@@ -4,6 +4,9 @@
 // the same name. Once told the port is gone, the watch waits for the folder
 // of the port's name to change, so nothing wakes while the device is away;
 // only a name that is back but cannot be opened yet is tried once a second.
+// A folder that goes meanwhile (udev removes /dev/serial/by-id once the only
+// adapter is unplugged, and makes it anew for the next) hands the watch to
+// the nearest folder above it that exists, and back down as it returns.
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -34,6 +37,9 @@ public:
 
 private:
     void Check();
+    // Watches the nearest folder of the name that exists; false when there
+    // is none to watch.
+    bool WatchNearestFolder();
     void EndWaiting();
 
     SerialLink& link_;

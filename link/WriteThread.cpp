@@ -124,8 +124,10 @@ void WriteThread::Execute()
     const bool started = WriteFile(port_, bytes_.data(), length_, &written, &overlapped)
                          || GetLastError() == ERROR_IO_PENDING;
     turn.Pass(true);
+    // Done once the bytes have left the port, not when the system took them:
+    // a program that ends on the news must not cut the frame's tail.
     const bool ok = started && WaitForSingleObject(overlapped.hEvent, INFINITE) == WAIT_OBJECT_0
-                    && GetOverlappedResult(port_, &overlapped, &written, 1);
+                    && GetOverlappedResult(port_, &overlapped, &written, 1) && FlushFileBuffers(port_);
     // Nothing of the worker is needed to show the result: it ends at once.
     if (!route_.HandOver)
         return;

@@ -1,6 +1,6 @@
 #pragma once
 // The send worker: one per frame. Writes its own copy of the bytes, waits for
-// the write to end and hands the outcome to the user-interface thread without
+// them to have left the port and hands the outcome to the user-interface thread without
 // waiting for it to be shown.
 // Frames leave in the order their workers were created, each whole: a worker
 // starts its write only once the worker created before it has started its own,

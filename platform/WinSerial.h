@@ -62,9 +62,14 @@ HANDLE CreateFileA(LPCSTR fileName, DWORD desiredAccess, DWORD shareMode,
                    DWORD flagsAndAttributes, HANDLE templateFile);
 
 // Closes a port or an event. Closing a port ends every pending operation on
-// it at once with ERROR_OPERATION_ABORTED (their events are signalled) and
+// it at once with ERROR_OPERATION_ABORTED (their events are signalled), puts
+// back the terminal's settings once the output written so far has left, and
 // releases the exclusive hold, so the device can be opened again immediately.
 BOOL CloseHandle(HANDLE object);
+
+// Returns once every byte written to the port has left it (the system's
+// output queue is empty), or when the port cannot be used.
+BOOL FlushFileBuffers(HANDLE port);
 
 // Device control block. Fields with a terminal equivalent map onto termios;
 // those without one are kept by the port so that GetCommState returns what

@@ -444,9 +444,10 @@ TEST_F(GradeTransferWindow, UploadOfRows3And7And20LeavesOnFourSuccessiveWorkTick
     EXPECT_EQ(form.spareLabel->text(), QStringLiteral("1")) << "the length of the name sent last";
 }
 
-// An upload staged for one instrument, the port closed, another opened: the
-// code typed is checked against the new one before a row leaves.
-TEST_F(GradeTransferWindow, AnUploadStagedForOneInstrumentIsRefusedByAnotherWithItsOwnCode)
+// An upload cut by a close of the port, another instrument with the same
+// access code opened: it gets no row of the old upload, which stopped at the
+// close saying how far it got; the user starts it again from row 1.
+TEST_F(GradeTransferWindow, AnUploadCutByAClosedPortIsNotCarriedOnToTheInstrumentOpenedNext)
 {
     InstrumentPeer first;
     Open(first.Path());
@@ -455,27 +456,37 @@ TEST_F(GradeTransferWindow, AnUploadStagedForOneInstrumentIsRefusedByAnotherWith
     instrument.K = 4321;
     first.Write(StatusFrameOf(instrument));
     ASSERT_TRUE(RunWindowUntil([this] { return form.instrument().Reported; }));
-    Name(1, QStringLiteral("A"));
-    Name(2, QStringLiteral("B"));
+    for (int row = 1; row <= 5; ++row)
+        Name(row, QStringLiteral("row %1").arg(row));
     Upload(QStringLiteral("4321"));
     ASSERT_TRUE(form.gradeTransfer().Uploading()) << warnings.join(' ').toStdString();
-    form.portButton->click(); // closed before the first row could leave
-    EXPECT_FALSE(form.instrument().Reported) << "closing forgets the instrument";
+    for (int rows = 0; rows < 2;) {
+        const Bytes frame = NextFrame(first);
+        ASSERT_FALSE(frame.empty());
+        if (frame[0] == CmdPoll) {
+            first.Write(StatusFrameOf(instrument));
+        } else {
+            ASSERT_EQ(frame[0], CmdGradeRow);
+            ++rows;
+        }
+    }
+    ASSERT_TRUE(RunWindowUntil([this] { return form.gradeNameList->lines().size() == 2; }));
+    RunWindowFor(100ms); // the second row's write has ended
+    form.portButton->click();
+    EXPECT_FALSE(form.gradeTransfer().Uploading());
+    EXPECT_EQ(StatusLine(), QStringLiteral("Порт закрывался: запись прервана, передано строк: 2 из 5"));
+    EXPECT_TRUE(form.stopTransferButton->isHidden());
 
     InstrumentPeer second;
     Open(second.Path());
-    for (int poll = 0; poll < 2; ++poll) {
-        const Bytes frame = NextFrame(second);
-        ASSERT_EQ(frame.size(), 34u);
-        EXPECT_EQ(frame[0], CmdPoll) << "nothing but polls before the instrument has told its code";
-        instrument.K = 1111;
+    for (int frame = 0; frame < 6; ++frame) {
+        const Bytes sent = NextFrame(second);
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent[0], CmdPoll) << "no row and no end frame reached the second instrument";
         second.Write(StatusFrameOf(instrument));
     }
-    ASSERT_TRUE(RunWindowUntil([&] { return !warnings.isEmpty(); }));
-    EXPECT_EQ(warnings, QStringList{QString::fromUtf8(WrongAccessCodeText)});
-    EXPECT_FALSE(form.gradeTransfer().Uploading());
-    for (int frame = 0; frame < 3; ++frame)
-        EXPECT_NE(NextFrame(second).at(0), CmdGradeRow) << "no row reached the second instrument";
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(' ').toStdString();
+    EXPECT_EQ(StatusLine(), QStringLiteral("Порт закрывался: запись прервана, передано строк: 2 из 5"));
 }
 
 // An adapter unplugged in the middle of an upload: the status line says the

@@ -11,6 +11,7 @@
 #include "sim/testing/SimulatorProcess.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -55,10 +56,11 @@ protected:
     bool Live() { return form.instrument().Reported && !form.readingsStale(); }
 
     // Opens the port at the simulator's name and waits for its readings.
-    void OpenAndSeeReadings()
+    void OpenAndSeeReadings() { OpenAndSeeReadings(link); }
+    void OpenAndSeeReadings(const std::string& name)
     {
         form.instrument().Forget();
-        Open(link);
+        Open(name);
         ASSERT_TRUE(RunWindowUntil([&] { return Live(); }, 5s)) << "no readings from the simulator";
         ASSERT_EQ(ReadingsColour(), LiveReadingColour);
     }
@@ -105,6 +107,31 @@ TEST_F(PortReturn, AReplugUnderTheSameNameIsOpenedAgainAndTheReadingsComeBackLiv
     EXPECT_EQ(form.link().Handle(), nullptr);
     EXPECT_TRUE(form.readingsStale()) << "readings of a closed port are stale";
     EXPECT_EQ(form.statusBar->panel(0)->toolTip(), QString());
+}
+
+// The name README recommends: udev removes /dev/serial/by-id (and
+// /dev/serial) once the only adapter's link is gone, and makes them anew
+// when it is plugged in again.
+TEST_F(PortReturn, AByIdNameWhoseFoldersWentWithTheAdapterIsOpenedAgain)
+{
+    const QString byId = folder.filePath(QStringLiteral("dev/serial/by-id"));
+    ASSERT_TRUE(QDir().mkpath(byId));
+    const std::string name = (byId + QStringLiteral("/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")).toStdString();
+    auto first = std::make_unique<SimulatorProcess>(std::vector<std::string>{"--hangup-after", "2", "--link", name});
+    OpenAndSeeReadings(name);
+    ASSERT_TRUE(RunWindowUntil([&] { return form.linkStatusLabel->text() == NoLink; }, 10s));
+    EXPECT_EQ(first->WaitForExit(10s), 0);
+    // The simulator took its link with it; the emptied folders go as udev
+    // removes them, after the window has found the port gone.
+    ASSERT_TRUE(QDir().rmdir(byId));
+    ASSERT_TRUE(QDir().rmdir(folder.filePath(QStringLiteral("dev/serial"))));
+    RunWindowFor(1500ms);
+
+    ASSERT_TRUE(QDir().mkpath(byId));
+    SimulatorProcess second({"--link", name});
+    // Within the two seconds README promises; the margin is for a busy machine.
+    EXPECT_TRUE(RunWindowUntil([&] { return Live(); }, 10s)) << "the by-id port was not opened again";
+    EXPECT_TRUE(form.portButton->isChecked());
 }
 
 TEST_F(PortReturn, AfterTheUsersOwnCloseAReturningDeviceIsLeftAlone)

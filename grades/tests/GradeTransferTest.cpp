@@ -407,8 +407,10 @@ public:
         }
     }
 
+    using Transfer::AllWritten;
     using Transfer::frames;
     using Transfer::Latest;
+    using Transfer::openingSequence;
     using Transfer::status;
     using Transfer::transfer;
 };
@@ -446,6 +448,29 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_TRUE(f.frames.empty());
                  },
                  "Неверный код доступа !", 0},
+        StopCase{"PortClosedMidUpload",
+                 [](TransferStop& f) {
+                     f.StartUpload();
+                     f.transfer.UploadStep();
+                     f.transfer.SendResult(1, true);
+                     f.transfer.PortClosed();
+                     f.WorkTicks(3);
+                     EXPECT_EQ(f.frames.size(), 1u) << "the next opening gets no row";
+                 },
+                 "Порт закрывался: запись прервана, передано строк: 1 из 4", 0},
+        // Closed and opened again before the window was told (a device that
+        // came back): the next step stops the upload as the close would.
+        StopCase{"PortReopenedMidUpload",
+                 [](TransferStop& f) {
+                     f.StartUpload();
+                     for (int step = 0; step < 2; ++step)
+                         f.transfer.UploadStep();
+                     f.AllWritten();
+                     f.openingSequence = f.Latest();
+                     f.WorkTicks(3);
+                     EXPECT_EQ(f.frames.size(), 2u) << "the next opening gets no row";
+                 },
+                 "Порт закрывался: запись прервана, передано строк: 2 из 4", 0},
         StopCase{"UploadCancelled",
                  [](TransferStop& f) {
                      f.StartUpload();
@@ -494,6 +519,25 @@ TEST_P(TransferStop, EndsWithTheReasonShown)
     EXPECT_EQ(side.cuts, QStringList{QString::fromUtf8(GetParam().text)});
     for (int row = 1; row <= GetParam().rowsKept; ++row)
         EXPECT_EQ(side.rows[static_cast<std::size_t>(row)].Name.trimmed(), QStringLiteral("row %1").arg(row));
+}
+
+// What a download reads is shown where the user sees it: it goes on at the
+// next opening, from the row that was due.
+TEST_F(Transfer, AClosedPortLeavesADownloadWaitingForTheNextOpening)
+{
+    ASSERT_EQ(transfer.StartDownload().Result, TransferStart::Started);
+    transfer.DownloadStep();
+    transfer.HandleGradeReply(Reply("first row       ", 11000, 11000, 11000), Latest());
+    transfer.DownloadStep();
+    transfer.PortClosed();
+    openingSequence = Latest();
+    EXPECT_TRUE(transfer.Downloading());
+    EXPECT_TRUE(side.cuts.isEmpty());
+    transfer.DownloadStep();
+    EXPECT_EQ(frames.back()[1], 1);
+    transfer.HandleGradeReply(EndMarker(), Latest());
+    EXPECT_EQ(side.statuses.last(), QString::fromUtf8(DownloadDoneText));
+    EXPECT_EQ(side.rows[1].Name, QStringLiteral("first row       "));
 }
 
 } // namespace

@@ -49,6 +49,17 @@ bool MeansNoModemLines(int error)
     return error == ENOTTY || error == EINVAL;
 }
 
+// A call a signal interrupts is made again: the wait it stands for goes on.
+template <class Call>
+int Restarted(Call call)
+{
+    int result = 0;
+    do {
+        result = call();
+    } while (result != 0 && errno == EINTR);
+    return result;
+}
+
 } // namespace
 
 SerialPort::Opened SerialPort::Open(const char* name, bool exclusive)
@@ -130,8 +141,10 @@ void SerialPort::Close()
 {
     const std::lock_guard lock(mutex_);
     // A name may lead to a terminal someone works in: it must not stay raw.
+    // The bytes still on their way leave first, at the speed they were
+    // written with: settings of another speed would garble their tail.
     if (terminal_ && !closed_ && !dead_)
-        ::tcsetattr(device_.Get(), TCSANOW, &found_);
+        Restarted([&] { return ::tcsetattr(device_.Get(), TCSADRAIN, &found_); });
     closed_ = true;
     ReleaseHold();
     WakeWaiters();
@@ -179,6 +192,22 @@ DWORD SerialPort::CheckUsable()
 {
     const std::lock_guard lock(mutex_);
     return UsableLocked();
+}
+
+DWORD SerialPort::DrainOutput()
+{
+    {
+        const std::lock_guard lock(mutex_);
+        if (const DWORD error = UsableLocked(); error != ERROR_SUCCESS)
+            return error;
+    }
+    // Outside the lock: the receive worker goes on reading meanwhile. The
+    // descriptor stays open as long as this object lives.
+    if (Restarted([&] { return ::tcdrain(device_.Get()); }) == 0)
+        return ERROR_SUCCESS;
+    const int error = errno;
+    const std::lock_guard lock(mutex_);
+    return closed_ ? ERROR_OPERATION_ABORTED : FailLocked(error);
 }
 
 void SerialPort::DrainLocked()

@@ -40,8 +40,9 @@ public:
     SerialPort& operator=(const SerialPort&) = delete;
 
     // Ends every operation on the port (ERROR_OPERATION_ABORTED), puts back
-    // the terminal settings found at open and gives up the exclusive hold;
-    // the descriptor stays open until the object goes.
+    // the terminal settings found at open once the output has left, and
+    // gives up the exclusive hold; the descriptor stays open until the
+    // object goes.
     void Close() override;
 
     // Each returns ERROR_SUCCESS or the error of the call.
@@ -49,6 +50,9 @@ public:
     DWORD SetState(const DCB& block);
     // Fails only when the port cannot be used at all.
     DWORD CheckUsable();
+    // Waits until the system has sent every byte written; the port stays
+    // usable meanwhile.
+    DWORD DrainOutput();
     DWORD SetInputQueueSize(DWORD size);
     DWORD Purge(DWORD flags);
     DWORD SetEventMask(DWORD mask);

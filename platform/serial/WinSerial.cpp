@@ -106,6 +106,14 @@ BOOL CloseHandle(HANDLE object)
     return Succeeded;
 }
 
+BOOL FlushFileBuffers(HANDLE port)
+{
+    const auto serialPort = Find<SerialPort>(port);
+    if (!serialPort)
+        return Fail(ERROR_INVALID_HANDLE);
+    return Succeed(serialPort->DrainOutput());
+}
+
 BOOL GetCommState(HANDLE port, DCB* dcb)
 {
     const auto serialPort = Find<SerialPort>(port);
