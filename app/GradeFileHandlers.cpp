@@ -92,7 +92,7 @@ std::optional<QString> MainWindow::chooseGradeFile(FileDialogPerUse& dialog)
     return chosen;
 }
 
-bool MainWindow::mayCloseWithGradeTable()
+bool MainWindow::mayReplaceGradeTable()
 {
     if (!gradeTableUnsaved_)
         return true;
@@ -116,6 +116,8 @@ void MainWindow::onLoadFileClicked(QObject*)
         ShowWarning(QString::fromUtf8(DownloadRunningText));
         return;
     }
+    if (!mayReplaceGradeTable())
+        return;
     gradeStatusLine->setText(QString());
     const std::optional<QString> chosen = chooseGradeFile(openDialog);
     if (!chosen)

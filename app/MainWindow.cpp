@@ -219,7 +219,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool mayClose = true;
     // A save that fails with an error keeps the window open as well.
-    if (!RunHandler([&] { mayClose = mayCloseWithGradeTable(); }) || !mayClose) {
+    if (!RunHandler([&] { mayClose = mayReplaceGradeTable(); }) || !mayClose) {
         event->ignore();
         return;
     }

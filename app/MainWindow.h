@@ -259,8 +259,9 @@ private:
     void buildTransfer();
     // The save of "Сохранить на ПК"; false when nothing was written.
     bool saveGradeTable();
-    // Asked before the window closes with unsaved edits; false keeps it open.
-    bool mayCloseWithGradeTable();
+    // Asked before unsaved edits would be lost, by closing the window, a load
+    // or a download; false keeps them and the window as they are.
+    bool mayReplaceGradeTable();
     // Shows the dialog in the folder it used last, or in the Sorts folder,
     // made if missing; the folder it ends in is remembered.
     std::optional<QString> chooseGradeFile(FileDialogPerUse& dialog);

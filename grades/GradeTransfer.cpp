@@ -93,13 +93,13 @@ TransferStart GradeTransfer::StartUpload(const QString& enteredCode, const CutNa
     return {};
 }
 
-TransferStart GradeTransfer::StartDownload()
+TransferStart GradeTransfer::StartDownload(EmptyRows emptying)
 {
     if (uploadActive_)
         return Refusal(QString::fromUtf8(UploadRunningText));
-    side_.DownloadStarted();
-    for (int row = 1; row <= TransferRowCount; ++row)
-        side_.SetRow(row, {});
+    emptyAtFirstReply_ = emptying == EmptyRows::AtFirstReply;
+    if (!emptyAtFirstReply_)
+        EmptyTransferRows();
     downloadActive_ = true;
     rowCounter_ = 0;
     // A reply still on its way belongs to a request of the download that
@@ -164,6 +164,10 @@ void GradeTransfer::HandleGradeReply(std::span<const std::uint8_t, GradeReplyLen
         return;
     requestSequence_ = 0;
     requestsForRow_ = 0;
+    if (emptyAtFirstReply_) {
+        emptyAtFirstReply_ = false;
+        EmptyTransferRows();
+    }
     if (rowCounter_ < TransferRowCount)
         ++rowCounter_;
     const GradeReply row = ReadGradeReply(reply.data());
@@ -213,8 +217,16 @@ bool GradeTransfer::Cancel()
     return false;
 }
 
+void GradeTransfer::EmptyTransferRows()
+{
+    side_.DownloadStarted();
+    for (int row = 1; row <= TransferRowCount; ++row)
+        side_.SetRow(row, {});
+}
+
 void GradeTransfer::StopDownload(const QString& text)
 {
+    emptyAtFirstReply_ = false;
     downloadActive_ = false;
     rowCounter_ = 0;
     requestSequence_ = 0;

@@ -174,7 +174,7 @@ TEST_F(GradeTransferWindow, DownloadOfTwoRowsEmptiesTheRestAndLeavesRow32)
 
     form.readFromInstrumentButton->click();
     EXPECT_EQ(StatusLine(), Waiting);
-    EXPECT_EQ(Row(5), GradeRecord{}) << "rows are emptied at the click, port closed or not";
+    EXPECT_EQ(Row(5).Name, QStringLiteral("old")) << "with the port closed the rows wait for the first reply";
     Open(simulator->Path());
     ASSERT_TRUE(WaitForDownload());
 
@@ -217,13 +217,18 @@ TEST_P(DownloadLatency, GivesTheInstrumentsTableOrStopsSayingSo)
                                          Downloaded(SimRow("x", 12000, 13000, 14000))};
     if (GetParam().heldUp > 0ms)
         HoldUpEvery(450ms, GetParam().heldUp);
+    std::vector<GradeRecord> before;
+    for (int row = 1; row <= 31; ++row)
+        before.push_back(Row(row));
     form.readFromInstrumentButton->click();
     Open(simulator->Path());
     ASSERT_TRUE(WaitForDownload(60s));
     holdUp.stop();
 
+    // Clicked with the port closed: the rows go with the first reply taken.
+    const bool emptied = Row(31) == GradeRecord{};
     int filled = 0;
-    while (filled < 31 && Row(filled + 1) != GradeRecord{})
+    while (emptied && filled < 31 && Row(filled + 1) != GradeRecord{})
         ++filled;
     if (StatusLine() == DownloadDone) {
         EXPECT_EQ(filled, 3);
@@ -235,7 +240,7 @@ TEST_P(DownloadLatency, GivesTheInstrumentsTableOrStopsSayingSo)
     for (int row = 1; row <= filled; ++row)
         EXPECT_EQ(Row(row), table[static_cast<std::size_t>(row - 1)]) << "row " << row;
     for (int row = filled + 1; row <= 31; ++row)
-        EXPECT_EQ(Row(row), GradeRecord{}) << "row " << row;
+        EXPECT_EQ(Row(row), emptied ? GradeRecord{} : before[static_cast<std::size_t>(row - 1)]) << "row " << row;
     for (const Bytes& reply : statusReplies) {
         ASSERT_EQ(reply.size(), 32u);
         EXPECT_EQ(reply[30] | reply[31] << 8, 1234) << "readings made of other bytes than a status frame";
@@ -352,6 +357,7 @@ TEST_F(GradeTransferWindow, ClosedAndReopenedMidDownloadTheDueRowIsAskedAgain)
 TEST_F(GradeTransferWindow, AGradeReplyLaterThanTheNextPollIsNotTakenAndTheRowIsAskedAgain)
 {
     InstrumentPeer peer;
+    const GradeRecord before = Row(1);
     form.readFromInstrumentButton->click();
     Open(peer.Path());
 
@@ -365,7 +371,7 @@ TEST_F(GradeTransferWindow, AGradeReplyLaterThanTheNextPollIsNotTakenAndTheRowIs
     ASSERT_EQ(frame[0], CmdGradeRead) << "the next work tick asks again";
     EXPECT_EQ(frame[1], 0);
     EXPECT_EQ(gradeReplies, 0);
-    EXPECT_EQ(Row(1), GradeRecord{});
+    EXPECT_EQ(Row(1), before) << "no reply taken: the rows wait still";
 
     peer.Write(Reply(SimRow("in time")));
     ASSERT_TRUE(RunWindowUntil([&] { return gradeReplies == 1; }));
@@ -482,6 +488,17 @@ TEST_F(GradeTransferWindow, AnUploadCutByAFailedSendSaysHowManyRowsWent)
     EXPECT_TRUE(StatusLine().endsWith(QStringLiteral(" из 5"))) << StatusLine().toStdString();
 }
 
+// With the port open the rows go at the click, as the download starts.
+TEST_F(GradeTransferWindow, WithThePortOpenTheRowsAreEmptiedAtTheClick)
+{
+    InstrumentPeer peer;
+    Open(peer.Path());
+    Name(5, QStringLiteral("old"));
+    form.readFromInstrumentButton->click();
+    EXPECT_EQ(Row(5), GradeRecord{});
+    form.stopTransferButton->click();
+}
+
 // A download waiting for the port says so beside the status line, and the
 // user can stop it; rows read before stay.
 TEST_F(GradeTransferWindow, AWaitingDownloadIsShownAndCanBeStopped)
@@ -524,12 +541,13 @@ TEST_F(GradeTransferWindow, AFileIsNotLoadedWhileADownloadRuns)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("one;1;2;3;\r\ntwo;1;2;3;\r\n");
     file.close();
+    const GradeRecord before = Row(1);
     form.readFromInstrumentButton->click();
     choices = {path};
     form.loadFileButton->click();
     EXPECT_EQ(warnings, QStringList{QString::fromUtf8(DownloadRunningText)});
     EXPECT_TRUE(shownDialogs.empty()) << "refused before the dialog";
-    EXPECT_EQ(Row(1), GradeRecord{});
+    EXPECT_EQ(Row(1), before);
     EXPECT_TRUE(form.gradeTransfer().Downloading());
     EXPECT_EQ(StatusLine(), Waiting);
     form.stopTransferButton->click();

@@ -315,6 +315,32 @@ TEST_F(Transfer, DownloadFillsRowsFromTheRepliesUntilTheEndMarker)
                                           QString::fromUtf8(DownloadDoneText)}));
 }
 
+// Started while the port is closed: only a reply taken empties the rows, so a
+// download stopped before one leaves them as they were.
+TEST_F(Transfer, RowsEmptiedAtTheFirstReplyStayUntilOneIsTaken)
+{
+    Name(5, "old");
+    ASSERT_EQ(transfer.StartDownload(GradeTransfer::EmptyRows::AtFirstReply).Result, TransferStart::Started);
+    transfer.DownloadStep();
+    transfer.HandleGradeReply(Reply("not asked for   ", 11000, 11000, 11000), Latest() + 1);
+    EXPECT_EQ(side.rows[5].Name, QStringLiteral("old")) << "a reply not taken";
+    ASSERT_TRUE(transfer.Cancel());
+    EXPECT_EQ(side.rows[5].Name, QStringLiteral("old")) << "stopped before any reply";
+
+    ASSERT_EQ(transfer.StartDownload(GradeTransfer::EmptyRows::AtFirstReply).Result, TransferStart::Started);
+    transfer.DownloadStep();
+    transfer.HandleGradeReply(Reply("first row       ", 11000, 11000, 11000), Latest());
+    EXPECT_EQ(side.rows[1].Name, QStringLiteral("first row       "));
+    EXPECT_EQ(side.rows[5], GradeRecord{});
+
+    Name(5, "old");
+    ASSERT_EQ(transfer.StartDownload(GradeTransfer::EmptyRows::AtFirstReply).Result, TransferStart::Started);
+    transfer.DownloadStep();
+    transfer.HandleGradeReply(EndMarker(), Latest());
+    EXPECT_EQ(side.rows[1], GradeRecord{}) << "an empty table empties the rows too";
+    EXPECT_EQ(side.rows[5], GradeRecord{});
+}
+
 TEST_F(Transfer, AReplyWithoutARequestOfThisDownloadIsNotTaken)
 {
     ASSERT_EQ(transfer.StartDownload().Result, TransferStart::Started);
