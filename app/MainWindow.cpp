@@ -555,6 +555,9 @@ void MainWindow::bindHandlers()
             key = QChar(0);
     });
     gradeGrid->setCellEditedHandler([this](int, int) { gradeTableUnsaved_ = true; });
+    gradeGrid->setEditTextHandler([](int column, int, const QString& text) {
+        return column == GradeNameColumn ? NameWithoutPadding(text) : text;
+    });
     gradeGrid->setSelectCellHandler(
         [this](int column, int row) { RunHandler([&] { onGradeGridSelectCell(gradeGrid, column, row); }); });
 

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -77,6 +78,30 @@ TEST_F(GradeGrid, TypedNamesStopAtFifteenCharacters)
     Type(QStringLiteral("x\b"));
     clickCell(1, 5);
     EXPECT_EQ(grid->cell(1, 3), QStringLiteral("a name from a fil")) << "shortened, never cut";
+}
+
+// A name from the instrument comes padded to 16 characters with blanks: its
+// editor starts without them, so the user can add to it, and an editor closed
+// unchanged leaves the instrument's bytes in the cell.
+TEST_F(GradeGrid, APaddedNameIsEditedWithoutItsTrailingBlanks)
+{
+    const QString padded = QStringLiteral("Самотлор        ");
+    grid->setCell(1, 3, padded);
+    clickCell(1, 3);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Самотлор"));
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(grid->cell(1, 3), padded);
+    EXPECT_FALSE(form.gradeTableUnsaved()) << "no edit, nothing to save";
+
+    QTest::keyClick(grid, Qt::Key_F2);
+    PressKey(Qt::Key_End);
+    Type(QStringLiteral("ский"));
+    clickCell(1, 5);
+    EXPECT_EQ(grid->cell(1, 3), QStringLiteral("Самотлорский"));
+    EXPECT_TRUE(form.gradeTableUnsaved());
 }
 
 TEST_F(GradeGrid, LettersPassAgainAfterSelectingTheNameColumn)

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
@@ -124,6 +125,23 @@ public:
         }
     }
 
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(grid_->editText(index.column() + 1, index.row() + 1));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    // The cell keeps its own text until the user changes the editor's.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (const auto* line = qobject_cast<QLineEdit*>(editor);
+            line != nullptr && line->text() == grid_->editText(index.column() + 1, index.row() + 1))
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override
     {
@@ -207,6 +225,17 @@ void StringGrid::setCell(int column, int row, const QString& text)
 void StringGrid::setCellEditedHandler(CellEditedHandler handler)
 {
     cells_->edited = std::move(handler);
+}
+
+void StringGrid::setEditTextHandler(EditTextHandler handler)
+{
+    editText_ = std::move(handler);
+}
+
+QString StringGrid::editText(int column, int row) const
+{
+    const QString& text = cells_->cell(column, row);
+    return editText_ ? editText_(column, row, text) : text;
 }
 
 void StringGrid::setColumnWidths(std::initializer_list<int> widths)

@@ -27,6 +27,8 @@ public:
     using SelectCellHandler = std::function<void(int column, int row)>;
     // Runs when the user's editing has changed a cell's text.
     using CellEditedHandler = std::function<void(int column, int row)>;
+    // The text an editor of the cell starts with, made from the cell's text.
+    using EditTextHandler = std::function<QString(int column, int row, const QString& text)>;
 
     StringGrid(int columnCount, int rowCount, QWidget* parent);
 
@@ -47,6 +49,10 @@ public:
     void setSelectCellHandler(SelectCellHandler handler);
     void setKeyPressHandler(KeyPressHandler handler);
     void setCellEditedHandler(CellEditedHandler handler);
+    // Without one an editor starts with the cell's text. An editor closed
+    // with the text it started with leaves the cell as it was.
+    void setEditTextHandler(EditTextHandler handler);
+    QString editText(int column, int row) const;
     // While the key-press handler runs: the characters of the same key or
     // paste it let through already, not yet in the cell's editor.
     qsizetype charactersAhead() const;
@@ -67,5 +73,6 @@ private:
     KeyPressFilter* keyPress_ = nullptr;
     DrawCellHandler drawCell_;
     SelectCellHandler selectCell_;
+    EditTextHandler editText_;
     QPainter* canvas_ = nullptr;
 };
