@@ -558,6 +558,8 @@ void MainWindow::bindHandlers()
     gradeGrid->setEditTextHandler([](int column, int, const QString& text) {
         return column == GradeNameColumn ? NameWithoutPadding(text) : text;
     });
+    gradeGrid->setCellFaultHandler(
+        [](int column, int, const QString& text) { return gradeCellFault(column, text); });
     gradeGrid->setSelectCellHandler(
         [this](int column, int row) { RunHandler([&] { onGradeGridSelectCell(gradeGrid, column, row); }); });
 

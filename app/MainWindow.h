@@ -189,6 +189,8 @@ public:
     GradeRecord gradeRow(int row) const;
     void setGradeRow(int row, const GradeRecord& record);
     void onClearGridClicked(QObject* sender);
+    // Words of what keeps a cell's text from being uploaded; empty when nothing does.
+    static QString gradeCellFault(int column, const QString& text);
     void onGradeGridDrawCell(QObject* sender, int column, int row, const QRect& rect, GridDrawState state);
     void onGradeGridKeyPress(QObject* sender, QChar& key);
     void onGradeGridSelectCell(QObject* sender, int column, int row);

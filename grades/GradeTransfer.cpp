@@ -5,6 +5,8 @@
 #include "protocol/CalibrationCommands.h"
 #include "protocol/Frames.h"
 
+#include <QStringList>
+
 namespace {
 
 TransferStart Refusal(const QString& message)
@@ -15,6 +17,18 @@ TransferStart Refusal(const QString& message)
 double Coefficient(const QString& text)
 {
     return StrToFloat(text.toStdString());
+}
+
+// "Строка 5: коэффициент В \"0..42\" не число."
+QString FaultWords(const CoefficientFault& fault)
+{
+    const char* const letters[] = {"А", "В", "С"};
+    const QString letter = QString::fromUtf8(letters[fault.Column]);
+    if (fault.NotANumber)
+        return QStringLiteral("Строка %1: коэффициент %2 \"%3\" не число.").arg(fault.Row).arg(letter, fault.Text);
+    return QStringLiteral("Строка %1: коэффициент %2 = %3 вне допустимого диапазона %4.")
+        .arg(fault.Row)
+        .arg(letter, fault.Text.trimmed(), RangeWords(ValueKind::Coefficient));
 }
 
 QString CoefficientText(float value)
@@ -62,16 +76,12 @@ TransferStart GradeTransfer::StartUpload(const QString& enteredCode, const CutNa
     std::vector<NumberedRow> rows = NamedRows();
     // A text that does not convert could never be sent, the upload would
     // repeat its row for ever; one out of range the encoder would clamp.
-    if (const std::optional<CoefficientFault> fault = FirstUnsendableCoefficient(rows)) {
-        const char* const letters[] = {"А", "В", "С"};
-        const QString letter = QString::fromUtf8(letters[fault->Column]);
-        if (fault->NotANumber)
-            return Refusal(QStringLiteral("Строка %1: коэффициент %2 \"%3\" не число. Запись не начата.")
-                               .arg(fault->Row)
-                               .arg(letter, fault->Text));
-        return Refusal(QStringLiteral("Строка %1: коэффициент %2 = %3 вне допустимого диапазона %4. Запись не начата.")
-                           .arg(fault->Row)
-                           .arg(letter, fault->Text.trimmed(), RangeWords(ValueKind::Coefficient)));
+    // Every one is told at once: the user mends them all before the next click.
+    if (const std::vector<CoefficientFault> faults = UnsendableCoefficients(rows); !faults.empty()) {
+        QStringList lines;
+        for (const CoefficientFault& fault : faults)
+            lines.append(FaultWords(fault));
+        return Refusal(lines.join(QLatin1Char('\n')) + QStringLiteral(" Запись не начата."));
     }
     if (const std::vector<int> longNames = RowsWithLongNames(rows);
         !longNames.empty() && !(mayCutNames && mayCutNames(CutNamesQuestion(longNames))))

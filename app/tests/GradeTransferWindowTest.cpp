@@ -613,6 +613,26 @@ TEST_F(GradeTransferWindow, ACoefficientTheInstrumentCannotHoldRefusesTheUpload)
     EXPECT_TRUE(questions.isEmpty());
 }
 
+// Every coefficient that stops the upload is told in the one refusal.
+TEST_F(GradeTransferWindow, EveryCoefficientTheInstrumentCannotHoldIsToldAtOnce)
+{
+    form.instrument().Report(1234);
+    Name(2, QStringLiteral("low"));
+    form.gradeGrid->setCell(2, 2, QStringLiteral("-10.001"));
+    Name(4, QStringLiteral("good"));
+    Name(6, QStringLiteral("two"));
+    form.gradeGrid->setCell(3, 6, QStringLiteral("0..42"));
+    form.gradeGrid->setCell(4, 6, QStringLiteral("25"));
+    form.gradeGrid->setCell(2, 9, QStringLiteral("99")); // no name: not sent
+    Upload(QStringLiteral("1234"));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Строка 2: коэффициент А = -10.001 вне допустимого диапазона "
+                                                   "от -10.000 до 20.000.\n"
+                                                   "Строка 6: коэффициент В \"0..42\" не число.\n"
+                                                   "Строка 6: коэффициент С = 25 вне допустимого диапазона "
+                                                   "от -10.000 до 20.000. Запись не начата.")});
+    EXPECT_FALSE(form.gradeTransfer().Uploading());
+}
+
 // The question comes before anything is staged; No leaves everything as it was.
 TEST_F(GradeTransferWindow, LongNamesAreCutOnlyAfterAYes)
 {

@@ -14,8 +14,8 @@
 // the fixed row and column as its headers: item (r, c) is cell (c + 1, r + 1).
 class GridCells : public QAbstractTableModel {
 public:
-    GridCells(int columns, int rows, QObject* parent)
-        : QAbstractTableModel(parent), columns_(columns), rows_(rows), cells_(std::size_t(columns * rows))
+    GridCells(const StringGrid& grid, int columns, int rows, QObject* parent)
+        : QAbstractTableModel(parent), grid_(grid), columns_(columns), rows_(rows), cells_(std::size_t(columns * rows))
     {
     }
 
@@ -48,6 +48,14 @@ public:
             return cell(item.column() + 1, item.row() + 1);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        case Qt::ForegroundRole:
+            if (!grid_.cellFault(item.column() + 1, item.row() + 1).isEmpty())
+                return QColor(Qt::red);
+            return {};
+        case Qt::ToolTipRole:
+            if (const QString fault = grid_.cellFault(item.column() + 1, item.row() + 1); !fault.isEmpty())
+                return fault;
+            return {};
         default:
             return {};
         }
@@ -91,6 +99,7 @@ private:
         return std::size_t(row * columns_ + column);
     }
 
+    const StringGrid& grid_;
     int columns_;
     int rows_;
     std::vector<QString> cells_;
@@ -172,7 +181,7 @@ private:
 };
 
 StringGrid::StringGrid(int columnCount, int rowCount, QWidget* parent)
-    : QTableView(parent), cells_(new GridCells(columnCount, rowCount, this))
+    : QTableView(parent), cells_(new GridCells(*this, columnCount, rowCount, this))
 {
     setModel(cells_);
     setItemDelegate(new GridCellDelegate(this));
@@ -236,6 +245,17 @@ QString StringGrid::editText(int column, int row) const
 {
     const QString& text = cells_->cell(column, row);
     return editText_ ? editText_(column, row, text) : text;
+}
+
+void StringGrid::setCellFaultHandler(CellFaultHandler handler)
+{
+    cellFault_ = std::move(handler);
+    viewport()->update();
+}
+
+QString StringGrid::cellFault(int column, int row) const
+{
+    return cellFault_ ? cellFault_(column, row, cells_->cell(column, row)) : QString();
 }
 
 void StringGrid::setColumnWidths(std::initializer_list<int> widths)
