@@ -44,6 +44,8 @@ class QToolButton;
 constexpr int CalibrationInputCount = 6;
 
 inline const char* const NoLinkText = "Нет связи с прибором";
+// A calibration or service command clicked while the port is closed.
+inline const char* const CommandPortClosedText = "Порт закрыт: команда не отправлена";
 
 class MainWindow : public QWidget {
 public:
