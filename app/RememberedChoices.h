@@ -4,10 +4,14 @@
 // position. A missing, unreadable or corrupt file, or a value of the wrong
 // kind in it, reads as nothing remembered; a file that cannot be written
 // keeps nothing. Neither is reported: the program works as on a first start.
+// The file is read once, when the choices are made; copies share what was read.
 #include <QPoint>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QSettings;
 
 class RememberedChoices {
 public:
@@ -30,6 +34,8 @@ private:
     void keep(const QString& key, const QString& value) const;
 
     QString file_;
+    // Null without a file, or when nothing can be kept at its path.
+    std::shared_ptr<QSettings> settings_;
 };
 
 // vlagomer/vlagomer.conf in the user's configuration folder.
