@@ -183,6 +183,7 @@ MainWindow::MainWindow(RememberedChoices choices)
     if (sortsFolder_ == SortsFolderBeside(program))
         CreateSortsFolder(sortsFolder_);
     offerRememberedChoices();
+    QTimer::singleShot(0, this, [this] { RunHandler([this] { offerRecovery(); }); });
 }
 
 void MainWindow::offerRememberedChoices()
@@ -219,7 +220,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool mayClose = true;
     // A save that fails with an error keeps the window open as well.
-    if (!RunHandler([&] { mayClose = mayReplaceGradeTable(); }) || !mayClose) {
+    if (!closingUnattended_ && (!RunHandler([&] { mayClose = mayReplaceGradeTable(); }) || !mayClose)) {
         event->ignore();
         return;
     }

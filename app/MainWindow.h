@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QCloseEvent;
@@ -146,6 +148,10 @@ public:
 
     // Start-up and shutdown.
     void onClose(QObject* sender);
+    // Ended from outside, with nobody there to answer a question: typed edits
+    // not saved go to the recovery file, then the window closes as on
+    // "Закрыть", its port closed. The next start offers them back.
+    void closeUnattended();
 
     // Port control and exchange.
     void onPortButtonClicked(QObject* sender);
@@ -263,6 +269,11 @@ private:
     void buildTransfer();
     // The save of "Сохранить на ПК"; false when nothing was written.
     bool saveGradeTable();
+    // The named rows put in from row 1, the rest back to their defaults.
+    void fillGradeTable(const std::vector<std::string>& lines);
+    void keepForRecovery();
+    // Asked once the window runs, when the last run left a recovery file.
+    void offerRecovery();
     // Asked before unsaved edits would be lost, by closing the window, a load
     // or a download; false keeps them and the window as they are.
     bool mayReplaceGradeTable();
@@ -284,6 +295,7 @@ private:
     // The latest tick let the ticks rest: no next one is timed.
     bool resting_ = false;
     bool gradeTableUnsaved_ = false;
+    bool closingUnattended_ = false;
     bool readingsStale_ = false;
     // Whether each calibration input holds a number, by its tag.
     std::array<bool, CalibrationInputCount> inputValid_{};

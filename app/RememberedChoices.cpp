@@ -1,5 +1,6 @@
 #include "app/RememberedChoices.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -95,6 +96,13 @@ std::optional<QPoint> RememberedChoices::Position() const
 void RememberedChoices::SetPosition(QPoint position)
 {
     keep(PositionKey, QStringLiteral("%1,%2").arg(position.x()).arg(position.y()));
+}
+
+QString RememberedChoices::RecoveryFile() const
+{
+    if (file_.isEmpty())
+        return {};
+    return QFileInfo(file_).dir().filePath(QStringLiteral("unsaved.lbr"));
 }
 
 QString RememberedChoices::text(const QString& key) const

@@ -29,6 +29,10 @@ public:
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);
 
+    // Beside the choices: where a window ended from outside keeps the grade
+    // table it could not ask about, for the next start. Empty without a file.
+    QString RecoveryFile() const;
+
 private:
     QString text(const QString& key) const;
     void keep(const QString& key, const QString& value) const;
