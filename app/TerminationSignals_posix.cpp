@@ -4,7 +4,7 @@
 
 #include <array>
 #include <cerrno>
-#include <csignal>
+#include <signal.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -15,6 +15,9 @@ constexpr std::array Watched{SIGTERM, SIGHUP, SIGINT};
 // Written by the handler, read on the user-interface thread: a write to a
 // pipe is all a signal handler may safely do. Made once, kept for the run.
 int Pipe[2] = {-1, -1};
+
+// What each signal did before the watch, put back after it.
+std::array<struct sigaction, Watched.size()> Before{};
 
 void Note(int)
 {
@@ -42,15 +45,19 @@ TerminationSignals::TerminationSignals(std::function<void()> end, QObject* paren
     action.sa_handler = Note;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : Watched)
-        ::sigaction(signal, &action, nullptr);
+    for (std::size_t i = 0; i < Watched.size(); ++i) {
+        ::sigaction(Watched[i], nullptr, &Before[i]);
+        // Ignored by whoever started the program (nohup, for one): it stays so.
+        if (Before[i].sa_handler != SIG_IGN)
+            ::sigaction(Watched[i], &action, nullptr);
+    }
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    // A signal after the watch is gone ends the process as it would have.
+    // A signal after the watch is gone acts as it would have without it.
     if (notifier_ == nullptr)
         return;
-    for (const int signal : Watched)
-        std::signal(signal, SIG_DFL);
+    for (std::size_t i = 0; i < Watched.size(); ++i)
+        ::sigaction(Watched[i], &Before[i], nullptr);
 }

@@ -7,6 +7,7 @@
 
 #include "app/MainWindowProgram.h"
 #include "app/ProgramWindow.h"
+#include "app/TerminationSignals.h"
 #include "app/WarningBox.h"
 #include "platform/serial/UucpLock.h"
 
@@ -15,7 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <csignal>
+#include <signal.h>
 #include <deque>
 #include <ostream>
 
@@ -118,5 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
                       EndCase{"InterruptWithEditsRestored", SIGINT, true, true},
                       EndCase{"TermWithoutEdits", SIGTERM, false, true}),
     [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.Name); });
+
+// Started under nohup, the program is meant to outlive the session: a
+// signal ignored at the start stays ignored, during the watch and after it.
+TEST(TerminationWatch, LeavesASignalIgnoredAtTheStartIgnored)
+{
+    ::signal(SIGHUP, SIG_IGN);
+    bool ended = false;
+    {
+        const TerminationSignals watch([&] { ended = true; }, nullptr);
+        ::raise(SIGHUP);
+        QTest::qWait(50);
+        EXPECT_FALSE(ended);
+    }
+    struct sigaction after {};
+    ::sigaction(SIGHUP, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, SIG_IGN);
+    ::signal(SIGHUP, SIG_DFL);
+}
 
 } // namespace
