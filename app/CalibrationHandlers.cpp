@@ -15,10 +15,20 @@
 
 namespace {
 
+// A command staged with the port closed would be forgotten at the opening,
+// as it must: it may be another instrument then. The user is told at once.
+bool PortOpenForCommand(const SerialLink& link)
+{
+    if (!link.IsOpen())
+        ShowWarning(QString::fromUtf8(CommandPortClosedText));
+    return link.IsOpen();
+}
+
 // The texts of a command's inputs, in the order of its parameters. A value
 // the encoder would clamp is refused before anything is staged: the
 // instrument would work with another value than the one typed.
-void Write(ExchangeScheduler& exchange, Command command, std::initializer_list<const QLineEdit*> inputs)
+void Write(const SerialLink& link, ExchangeScheduler& exchange, Command command,
+           std::initializer_list<const QLineEdit*> inputs)
 {
     std::vector<QString> texts;
     for (const QLineEdit* input : inputs)
@@ -28,7 +38,8 @@ void Write(ExchangeScheduler& exchange, Command command, std::initializer_list<c
         ShowWarning(*typed.Refusal);
         return;
     }
-    exchange.Stage(typed.ToStage.Code, typed.ToStage.Slots);
+    if (PortOpenForCommand(link))
+        exchange.Stage(typed.ToStage.Code, typed.ToStage.Slots);
 }
 
 void SetTextColour(QLineEdit* input, const QColor& colour)
@@ -82,7 +93,7 @@ void MainWindow::onWriteAllClicked(QObject*)
             return;
         }
     }
-    Write(exchange_, Command::SetAll, {coefAInput, coefBInput, coefCInput, ktInput, wmaxInput, ubInput});
+    Write(link_, exchange_, Command::SetAll, {coefAInput, coefBInput, coefCInput, ktInput, wmaxInput, ubInput});
 }
 
 void MainWindow::onWriteCoefAClicked(QObject*)
@@ -91,7 +102,7 @@ void MainWindow::onWriteCoefAClicked(QObject*)
         ShowWarning(QStringLiteral("Ошибка ввода значения А!"));
         return;
     }
-    Write(exchange_, Command::SetA, {coefAInput});
+    Write(link_, exchange_, Command::SetA, {coefAInput});
 }
 
 void MainWindow::onCopyZeroClicked(QObject*)
@@ -105,7 +116,7 @@ void MainWindow::onCopyZeroClicked(QObject*)
 // the handler with its error, before anything is staged.
 void MainWindow::onWriteZeroClicked(QObject*)
 {
-    Write(exchange_, Command::SetZero, {dtInput, u1ZeroInput, u2ZeroInput});
+    Write(link_, exchange_, Command::SetZero, {dtInput, u1ZeroInput, u2ZeroInput});
 }
 
 void MainWindow::onCopyIdentClicked(QObject*)
@@ -118,15 +129,18 @@ void MainWindow::onCopyIdentClicked(QObject*)
 
 void MainWindow::onWriteIdentClicked(QObject*)
 {
-    Write(exchange_, Command::SetIdent, {serialNumberInput, monthInput, yearInput, newAccessCodeInput});
+    Write(link_, exchange_, Command::SetIdent, {serialNumberInput, monthInput, yearInput, newAccessCodeInput});
 }
 
 // In the service window the button is within reach, and it erases the
 // instrument's whole table: it asks first there.
 void MainWindow::onClearInstrumentTableClicked(QObject*)
 {
+    // Nothing to ask when nothing could be sent.
+    if (!PortOpenForCommand(link_))
+        return;
     if (serviceWindow
         && !AskWarning(QStringLiteral("Очистить таблицу сортов во влагомере? Все сорта в приборе будут стёрты.")))
         return;
-    Write(exchange_, Command::ClearTable, {});
+    Write(link_, exchange_, Command::ClearTable, {});
 }

@@ -1,17 +1,22 @@
-// Saving the grade table to a grade list file and loading it back. fileLinesList is
-// these operations' scratch list: it holds the lines saved or loaded last.
+// Saving the grade table to a grade list file and loading it back, and the
+// recovery file of a run ended from outside. fileLinesList is these
+// operations' scratch list: it holds the lines saved or loaded last.
 #include "app/FileChoice.h"
 #include "app/MainWindow.h"
 #include "app/SortsFolder.h"
 #include "app/WarningBox.h"
+#include "grades/GradeFileAccess.h"
 #include "grades/GradeListFile.h"
 #include "grades/GradeTable.h"
 #include "grades/GradeTransfer.h"
 #include "platform/Cp1251.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+
+#include <iostream>
 
 namespace {
 
@@ -92,7 +97,7 @@ std::optional<QString> MainWindow::chooseGradeFile(FileDialogPerUse& dialog)
     return chosen;
 }
 
-bool MainWindow::mayCloseWithGradeTable()
+bool MainWindow::mayReplaceGradeTable()
 {
     if (!gradeTableUnsaved_)
         return true;
@@ -116,11 +121,18 @@ void MainWindow::onLoadFileClicked(QObject*)
         ShowWarning(QString::fromUtf8(DownloadRunningText));
         return;
     }
+    if (!mayReplaceGradeTable())
+        return;
     gradeStatusLine->setText(QString());
     const std::optional<QString> chosen = chooseGradeFile(openDialog);
     if (!chosen)
         return;
-    const std::vector<std::string> lines = ReadGradeListFileLines(*chosen);
+    fillGradeTable(ReadGradeListFileLines(*chosen));
+    gradeTableUnsaved_ = false;
+}
+
+void MainWindow::fillGradeTable(const std::vector<std::string>& lines)
+{
     QStringList scratch;
     for (const std::string& line : lines)
         scratch.append(Cp1251ToText(line));
@@ -128,5 +140,51 @@ void MainWindow::onLoadFileClicked(QObject*)
     resetGradeTable();
     for (std::size_t i = 0; i < lines.size(); ++i)
         setGradeRow(static_cast<int>(i) + 1, DecodeGradeListRow(lines[i]));
-    gradeTableUnsaved_ = false;
+}
+
+void MainWindow::closeUnattended()
+{
+    if (gradeTableUnsaved_)
+        keepForRecovery();
+    closingUnattended_ = true;
+    close();
+}
+
+// Written as "Сохранить на ПК" would write it. A failure is told on standard
+// error only: a box would wait for an answer nobody gives.
+void MainWindow::keepForRecovery()
+{
+    const QString path = choices_.RecoveryFile();
+    if (path.isEmpty())
+        return;
+    std::vector<GradeRecord> records;
+    for (int row = 1; row < GradeTableRows; ++row) {
+        if (GradeRecord record = gradeRow(row); !record.Name.isEmpty())
+            records.push_back(std::move(record));
+    }
+    try {
+        // Never written through whatever may have been put in its place.
+        if (!ReplaceableByRename(path))
+            QFile::remove(path);
+        QDir().mkpath(QFileInfo(path).path());
+        SaveFileSafely(path, EncodeGradeList(records).Bytes);
+    } catch (const std::exception& error) {
+        std::cerr << "vlagomer: " << error.what() << '\n';
+    }
+}
+
+// The rows come back as typed edits: not saved yet, so closing asks again.
+// Asked once: the file goes whatever the answer.
+void MainWindow::offerRecovery()
+{
+    const QString path = choices_.RecoveryFile();
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return;
+    const bool wanted = AskWarning(QStringLiteral(
+        "Программа была закрыта извне, и изменения в таблице сортов не были сохранены. Восстановить их?"));
+    if (wanted) {
+        fillGradeTable(ReadGradeListFileLines(path));
+        gradeTableUnsaved_ = true;
+    }
+    QFile::remove(path);
 }

@@ -1,7 +1,10 @@
-// The grade table: header and defaults, typing filter, drawing of selected cells.
+// The grade table: header and defaults, typing filter, drawing of selected
+// cells, the mark of a coefficient the instrument cannot hold.
 #include "app/MainWindow.h"
 #include "app/KeyFilters.h"
 #include "grades/GradeTable.h"
+#include "grades/UploadCheck.h"
+#include "protocol/CalibrationCommands.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -42,6 +45,24 @@ void MainWindow::onClearGridClicked(QObject*)
     gradeStatusLine->setText(QString());
 }
 
+// A coefficient the upload would refuse is marked where it stands. An empty
+// cell is not: every row a download empties has them.
+QString MainWindow::gradeCellFault(int column, const QString& text)
+{
+    if (column <= GradeNameColumn || text.isEmpty())
+        return {};
+    const QString range = RangeWords(ValueKind::Coefficient);
+    switch (CheckCoefficient(text)) {
+    case CoefficientCheck::Sendable:
+        break;
+    case CoefficientCheck::NotANumber:
+        return QStringLiteral("Не число. Допустимый диапазон: ") + range;
+    case CoefficientCheck::OutOfRange:
+        return QStringLiteral("Вне допустимого диапазона: ") + range;
+    }
+    return {};
+}
+
 // Selected cells show white with black text instead of the highlight colours.
 // The text starts 2 pixels right of and below the cell's corner; a face whose
 // lines are taller than the row moves up just enough to keep the whole line,
@@ -53,7 +74,7 @@ void MainWindow::onGradeGridDrawCell(QObject*, int column, int row, const QRect&
     QPainter* canvas = gradeGrid->canvas();
     canvas->setClipRect(rect);
     canvas->fillRect(rect, Qt::white);
-    canvas->setPen(Qt::black);
+    canvas->setPen(gradeGrid->cellFault(column, row).isEmpty() ? Qt::black : Qt::red);
     canvas->setFont(gradeGrid->font());
     const QFontMetrics metrics(canvas->font());
     const int baseline = qMin(rect.top() + 2 + metrics.ascent(), rect.bottom() - metrics.descent());

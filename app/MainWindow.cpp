@@ -183,6 +183,7 @@ MainWindow::MainWindow(RememberedChoices choices)
     if (sortsFolder_ == SortsFolderBeside(program))
         CreateSortsFolder(sortsFolder_);
     offerRememberedChoices();
+    QTimer::singleShot(0, this, [this] { RunHandler([this] { offerRecovery(); }); });
 }
 
 void MainWindow::offerRememberedChoices()
@@ -219,7 +220,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     bool mayClose = true;
     // A save that fails with an error keeps the window open as well.
-    if (!RunHandler([&] { mayClose = mayCloseWithGradeTable(); }) || !mayClose) {
+    if (!closingUnattended_ && (!RunHandler([&] { mayClose = mayReplaceGradeTable(); }) || !mayClose)) {
         event->ignore();
         return;
     }
@@ -555,6 +556,11 @@ void MainWindow::bindHandlers()
             key = QChar(0);
     });
     gradeGrid->setCellEditedHandler([this](int, int) { gradeTableUnsaved_ = true; });
+    gradeGrid->setEditTextHandler([](int column, int, const QString& text) {
+        return column == GradeNameColumn ? NameWithoutPadding(text) : text;
+    });
+    gradeGrid->setCellFaultHandler(
+        [](int column, int, const QString& text) { return gradeCellFault(column, text); });
     gradeGrid->setSelectCellHandler(
         [this](int column, int row) { RunHandler([&] { onGradeGridSelectCell(gradeGrid, column, row); }); });
 

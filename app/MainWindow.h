@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QCloseEvent;
@@ -44,6 +46,8 @@ class QToolButton;
 constexpr int CalibrationInputCount = 6;
 
 inline const char* const NoLinkText = "Нет связи с прибором";
+// A calibration or service command clicked while the port is closed.
+inline const char* const CommandPortClosedText = "Порт закрыт: команда не отправлена";
 
 class MainWindow : public QWidget {
 public:
@@ -144,6 +148,10 @@ public:
 
     // Start-up and shutdown.
     void onClose(QObject* sender);
+    // Ended from outside, with nobody there to answer a question: typed edits
+    // not saved go to the recovery file, then the window closes as on
+    // "Закрыть", its port closed. The next start offers them back.
+    void closeUnattended();
 
     // Port control and exchange.
     void onPortButtonClicked(QObject* sender);
@@ -189,6 +197,8 @@ public:
     GradeRecord gradeRow(int row) const;
     void setGradeRow(int row, const GradeRecord& record);
     void onClearGridClicked(QObject* sender);
+    // Words of what keeps a cell's text from being uploaded; empty when nothing does.
+    static QString gradeCellFault(int column, const QString& text);
     void onGradeGridDrawCell(QObject* sender, int column, int row, const QRect& rect, GridDrawState state);
     void onGradeGridKeyPress(QObject* sender, QChar& key);
     void onGradeGridSelectCell(QObject* sender, int column, int row);
@@ -259,8 +269,14 @@ private:
     void buildTransfer();
     // The save of "Сохранить на ПК"; false when nothing was written.
     bool saveGradeTable();
-    // Asked before the window closes with unsaved edits; false keeps it open.
-    bool mayCloseWithGradeTable();
+    // The named rows put in from row 1, the rest back to their defaults.
+    void fillGradeTable(const std::vector<std::string>& lines);
+    void keepForRecovery();
+    // Asked once the window runs, when the last run left a recovery file.
+    void offerRecovery();
+    // Asked before unsaved edits would be lost, by closing the window, a load
+    // or a download; false keeps them and the window as they are.
+    bool mayReplaceGradeTable();
     // Shows the dialog in the folder it used last, or in the Sorts folder,
     // made if missing; the folder it ends in is remembered.
     std::optional<QString> chooseGradeFile(FileDialogPerUse& dialog);
@@ -279,6 +295,7 @@ private:
     // The latest tick let the ticks rest: no next one is timed.
     bool resting_ = false;
     bool gradeTableUnsaved_ = false;
+    bool closingUnattended_ = false;
     bool readingsStale_ = false;
     // Whether each calibration input holds a number, by its tag.
     std::array<bool, CalibrationInputCount> inputValid_{};

@@ -1,10 +1,40 @@
 #include "app/RememberedChoices.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
 namespace {
+
+// Far more than the few values kept ever take.
+constexpr qint64 MaxSettingsBytes = 64 * 1024;
+
+// Only a regular file of the program's own is read or written. Not the target
+// of a link planted in its place: written on close, that may be any file the
+// user (or root, under sudo -E) can write. Not a pipe: opening it would wait
+// for a writer, and the window would never come. Not a file so large that
+// reading it would cost the start its time and memory.
+bool UsableOrMissing(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return false;
+    if (!info.exists())
+        return true;
+    return info.isFile() && info.size() <= MaxSettingsBytes;
+}
+
+// Anything else at the path is removed, as a corrupt file is; false when
+// something stays there that must not be used.
+bool MadeUsable(const QString& path)
+{
+    if (UsableOrMissing(path))
+        return true;
+    QFile::remove(path);
+    return UsableOrMissing(path);
+}
 
 const QString PortKey = QStringLiteral("port/last");
 const QString PositionKey = QStringLiteral("window/position");
@@ -18,11 +48,16 @@ QString FolderKey(const QString& dialogName)
 
 RememberedChoices::RememberedChoices(QString file) : file_(std::move(file))
 {
-    // A file that cannot be read as settings is of no use, would never be
-    // written over, and a second reading of it would find part of it: it is
-    // started afresh.
-    if (!file_.isEmpty() && QSettings(file_, QSettings::IniFormat).status() == QSettings::FormatError)
+    if (file_.isEmpty() || !MadeUsable(file_))
+        return;
+    settings_ = std::make_shared<QSettings>(file_, QSettings::IniFormat);
+    // A file that cannot be read as settings is of no use and would never be
+    // written over: it is started afresh.
+    if (settings_->status() == QSettings::FormatError) {
+        settings_.reset();
         QFile::remove(file_);
+        settings_ = std::make_shared<QSettings>(file_, QSettings::IniFormat);
+    }
 }
 
 QString RememberedChoices::Port() const
@@ -63,24 +98,29 @@ void RememberedChoices::SetPosition(QPoint position)
     keep(PositionKey, QStringLiteral("%1,%2").arg(position.x()).arg(position.y()));
 }
 
-QString RememberedChoices::text(const QString& key) const
+QString RememberedChoices::RecoveryFile() const
 {
     if (file_.isEmpty())
         return {};
-    const QSettings settings(file_, QSettings::IniFormat);
-    if (settings.status() != QSettings::NoError)
+    return QFileInfo(file_).dir().filePath(QStringLiteral("unsaved.lbr"));
+}
+
+QString RememberedChoices::text(const QString& key) const
+{
+    if (!settings_ || settings_->status() != QSettings::NoError)
         return {};
-    const QVariant value = settings.value(key);
+    const QVariant value = settings_->value(key);
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
 }
 
 void RememberedChoices::keep(const QString& key, const QString& value) const
 {
-    if (file_.isEmpty())
+    // A link or a pipe put in the file's place since the start is not
+    // written through either.
+    if (!settings_ || !MadeUsable(file_))
         return;
-    QSettings settings(file_, QSettings::IniFormat);
-    settings.setValue(key, value);
-    settings.sync();
+    settings_->setValue(key, value);
+    settings_->sync();
 }
 
 QString UserChoicesFile()

@@ -4,10 +4,14 @@
 // position. A missing, unreadable or corrupt file, or a value of the wrong
 // kind in it, reads as nothing remembered; a file that cannot be written
 // keeps nothing. Neither is reported: the program works as on a first start.
+// The file is read once, when the choices are made; copies share what was read.
 #include <QPoint>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QSettings;
 
 class RememberedChoices {
 public:
@@ -25,11 +29,17 @@ public:
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);
 
+    // Beside the choices: where a window ended from outside keeps the grade
+    // table it could not ask about, for the next start. Empty without a file.
+    QString RecoveryFile() const;
+
 private:
     QString text(const QString& key) const;
     void keep(const QString& key, const QString& value) const;
 
     QString file_;
+    // Null without a file, or when nothing can be kept at its path.
+    std::shared_ptr<QSettings> settings_;
 };
 
 // vlagomer/vlagomer.conf in the user's configuration folder.

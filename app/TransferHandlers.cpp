@@ -88,7 +88,12 @@ void MainWindow::buildTransfer()
 
 void MainWindow::onReadFromInstrumentClicked(QObject*)
 {
-    const TransferStart start = gradeTransfer_->StartDownload();
+    if (!mayReplaceGradeTable())
+        return;
+    // With the port closed the download may never get an answer, or be
+    // stopped before one: the rows stay until its first reply.
+    const TransferStart start = gradeTransfer_->StartDownload(link_.IsOpen() ? GradeTransfer::EmptyRows::AtStart
+                                                                             : GradeTransfer::EmptyRows::AtFirstReply);
     // The download replaces the rows: what was typed before is given up.
     if (start.Result == TransferStart::Started)
         gradeTableUnsaved_ = false;

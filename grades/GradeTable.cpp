@@ -21,3 +21,11 @@ bool TypedNameKeyFits(QChar key, qsizetype lengthWithKey)
 {
     return key.category() == QChar::Other_Control || lengthWithKey <= GradeNameLength;
 }
+
+QString NameWithoutPadding(const QString& name)
+{
+    qsizetype length = name.size();
+    while (length > 0 && (name[length - 1] == QLatin1Char(' ') || name[length - 1] == QChar(0)))
+        --length;
+    return name.left(length);
+}

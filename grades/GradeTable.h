@@ -24,3 +24,8 @@ GradeRowTexts DefaultGradeRow(int row);
 // characters (backspace, Enter) always pass. Longer names that come from a
 // file or the instrument stay as they are; only typing is held back.
 bool TypedNameKeyFits(QChar key, qsizetype lengthWithKey);
+
+// A name as its editor starts it: without the blanks or zeros that pad a
+// name read from the instrument to 16 characters, which would count against
+// the typing limit; the cell keeps them until the user edits it.
+QString NameWithoutPadding(const QString& name);

@@ -5,6 +5,8 @@
 #include "protocol/CalibrationCommands.h"
 #include "protocol/Frames.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -17,6 +19,18 @@ TransferStart Refusal(const QString& message)
 double Coefficient(const QString& text)
 {
     return StrToFloat(text.toStdString());
+}
+
+// "Строка 5: коэффициент В \"0..42\" не число."
+QString FaultWords(const CoefficientFault& fault)
+{
+    const char* const letters[] = {"А", "В", "С"};
+    const QString letter = QString::fromUtf8(letters[fault.Column]);
+    if (fault.NotANumber)
+        return QStringLiteral("Строка %1: коэффициент %2 \"%3\" не число.").arg(fault.Row).arg(letter, fault.Text);
+    return QStringLiteral("Строка %1: коэффициент %2 = %3 вне допустимого диапазона %4.")
+        .arg(fault.Row)
+        .arg(letter, fault.Text.trimmed(), RangeWords(ValueKind::Coefficient));
 }
 
 QString CoefficientText(float value)
@@ -64,16 +78,12 @@ TransferStart GradeTransfer::StartUpload(const QString& enteredCode, const CutNa
     std::vector<NumberedRow> rows = NamedRows();
     // A text that does not convert could never be sent, the upload would
     // repeat its row for ever; one out of range the encoder would clamp.
-    if (const std::optional<CoefficientFault> fault = FirstUnsendableCoefficient(rows)) {
-        const char* const letters[] = {"А", "В", "С"};
-        const QString letter = QString::fromUtf8(letters[fault->Column]);
-        if (fault->NotANumber)
-            return Refusal(QStringLiteral("Строка %1: коэффициент %2 \"%3\" не число. Запись не начата.")
-                               .arg(fault->Row)
-                               .arg(letter, fault->Text));
-        return Refusal(QStringLiteral("Строка %1: коэффициент %2 = %3 вне допустимого диапазона %4. Запись не начата.")
-                           .arg(fault->Row)
-                           .arg(letter, fault->Text.trimmed(), RangeWords(ValueKind::Coefficient)));
+    // Every one is told at once: the user mends them all before the next click.
+    if (const std::vector<CoefficientFault> faults = UnsendableCoefficients(rows); !faults.empty()) {
+        QStringList lines;
+        for (const CoefficientFault& fault : faults)
+            lines.append(FaultWords(fault));
+        return Refusal(lines.join(QLatin1Char('\n')) + QStringLiteral(" Запись не начата."));
     }
     if (const std::vector<int> longNames = RowsWithLongNames(rows);
         !longNames.empty() && !(mayCutNames && mayCutNames(CutNamesQuestion(longNames))))
@@ -96,16 +106,16 @@ TransferStart GradeTransfer::StartUpload(const QString& enteredCode, const CutNa
     return {};
 }
 
-TransferStart GradeTransfer::StartDownload()
+TransferStart GradeTransfer::StartDownload(EmptyRows emptying)
 {
     if (uploadActive_)
         return Refusal(QString::fromUtf8(UploadRunningText));
-    side_.DownloadStarted();
-    for (int row = 1; row <= TransferRowCount; ++row)
-        side_.SetRow(row, {});
     // A reply still on its way belongs to a request of the download that
     // was running: it must not land in row 1.
     missed_ = (downloadActive_ && requestSequence_ != 0) || unansweredAtStop_;
+    emptyAtFirstReply_ = emptying == EmptyRows::AtFirstReply;
+    if (!emptyAtFirstReply_)
+        EmptyTransferRows();
     downloadActive_ = true;
     rowCounter_ = 0;
     requestSequence_ = 0;
@@ -191,6 +201,10 @@ void GradeTransfer::HandleGradeReply(std::span<const std::uint8_t, GradeReplyLen
     }
     candidate_.clear();
     requestsForRow_ = 0;
+    if (emptyAtFirstReply_) {
+        emptyAtFirstReply_ = false;
+        EmptyTransferRows();
+    }
     const GradeReply row = ReadGradeReply(reply.data());
     // The instrument tells its number of grades in every status frame; a
     // table that ends elsewhere was read out of step.
@@ -263,9 +277,17 @@ void GradeTransfer::PortClosed()
         StopUpload(QString::fromUtf8(UploadPortClosedText).arg(rowsWritten_).arg(stagedCount_));
 }
 
+void GradeTransfer::EmptyTransferRows()
+{
+    side_.DownloadStarted();
+    for (int row = 1; row <= TransferRowCount; ++row)
+        side_.SetRow(row, {});
+}
+
 void GradeTransfer::StopDownload(const QString& text)
 {
     unansweredAtStop_ = requestSequence_ != 0;
+    emptyAtFirstReply_ = false;
     downloadActive_ = false;
     rowCounter_ = 0;
     requestSequence_ = 0;

@@ -6,9 +6,10 @@
 // frame and, after the last, the end-of-upload frame with the count. No
 // answer is awaited; a close of the port stops it, for the rows still to go
 // would reach whatever instrument is opened next. Download: rows 1 to 31 are
-// emptied, then each work tick asks for the row at RowCounter and each grade
-// reply fills one row, until a reply carries the end marker, across a
-// reopening of the port. Row 32 is never sent, emptied or filled.
+// emptied, at the start or with the first reply, then each work tick asks
+// for the row at RowCounter and each grade reply fills one row, until a
+// reply carries the end marker, across a reopening of the port. Row 32 is
+// never sent, emptied or filled.
 //
 // The staged rows are kept here, apart from any list the file operations
 // use, so an upload sends exactly the rows it started with. One transfer runs
@@ -114,7 +115,10 @@ public:
 
     // The download click. Refused while an upload runs; clicked again during
     // a download it starts over from the first row.
-    TransferStart StartDownload();
+    // Rows 1 to 31 are emptied at the start, or only once the first reply
+    // comes, so that a download that gets none leaves them as they were.
+    enum class EmptyRows { AtStart, AtFirstReply };
+    TransferStart StartDownload(EmptyRows emptying = EmptyRows::AtStart);
 
     // Run by the work tick while the flag of their direction is set. An
     // upload step stops the upload when the instrument reports another
@@ -157,6 +161,7 @@ private:
     using NumberedRow = NumberedGrade;
     std::vector<NumberedRow> NamedRows() const;
     void StopDownload(const QString& text);
+    void EmptyTransferRows();
     void StopUpload(const QString& text);
 
     GradeTransferSide& side_;
@@ -186,6 +191,8 @@ private:
     // next request to get the same.
     std::vector<std::uint8_t> candidate_;
     std::uint64_t candidateRequest_ = 0;
+    // The rows wait for this download's first reply to be emptied.
+    bool emptyAtFirstReply_ = false;
     // Upload: rows staged, row frames whose write has not yet ended, rows
     // written, and the end-of-upload frame until its write has ended.
     int stagedCount_ = 0;

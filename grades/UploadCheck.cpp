@@ -10,18 +10,33 @@
 #include <string>
 #include <string_view>
 
-std::optional<CoefficientFault> FirstUnsendableCoefficient(std::span<const NumberedGrade> rows)
+CoefficientCheck CheckCoefficient(const QString& text)
 {
+    double value = 0;
+    if (!TryStrToFloat(text.toStdString(), value))
+        return CoefficientCheck::NotANumber;
+    return InRange(ValueKind::Coefficient, value) ? CoefficientCheck::Sendable : CoefficientCheck::OutOfRange;
+}
+
+std::vector<CoefficientFault> UnsendableCoefficients(std::span<const NumberedGrade> rows)
+{
+    std::vector<CoefficientFault> faults;
     for (const NumberedGrade& row : rows) {
         const QString* const texts[] = {&row.Record.A, &row.Record.B, &row.Record.C};
         for (int column = 0; column < 3; ++column) {
-            double value = 0;
-            const bool number = TryStrToFloat(texts[column]->toStdString(), value);
-            if (!number || !InRange(ValueKind::Coefficient, value))
-                return CoefficientFault{row.Number, column, *texts[column], !number};
+            if (const CoefficientCheck check = CheckCoefficient(*texts[column]); check != CoefficientCheck::Sendable)
+                faults.push_back({row.Number, column, *texts[column], check == CoefficientCheck::NotANumber});
         }
     }
-    return std::nullopt;
+    return faults;
+}
+
+std::optional<CoefficientFault> FirstUnsendableCoefficient(std::span<const NumberedGrade> rows)
+{
+    const std::vector<CoefficientFault> faults = UnsendableCoefficients(rows);
+    if (faults.empty())
+        return std::nullopt;
+    return faults.front();
 }
 
 std::vector<int> RowsWithLongNames(std::span<const NumberedGrade> rows)

@@ -23,8 +23,16 @@ struct CoefficientFault {
     bool NotANumber; // else out of the coefficient range
 };
 
-// The first coefficient, row by row, A before B before C, that could not be
+enum class CoefficientCheck { Sendable, NotANumber, OutOfRange };
+
+// Whether one coefficient text could be sent as it stands.
+CoefficientCheck CheckCoefficient(const QString& text);
+
+// Every coefficient, row by row, A before B before C, that could not be
 // sent as it stands.
+std::vector<CoefficientFault> UnsendableCoefficients(std::span<const NumberedGrade> rows);
+
+// The first of them.
 std::optional<CoefficientFault> FirstUnsendableCoefficient(std::span<const NumberedGrade> rows);
 
 // Rows whose name has more characters than a grade-row frame carries, other

@@ -1,5 +1,6 @@
 // The calibration and service commands in the window: validation, typing,
 // the refusals, staging, and the service panels' handlers.
+#include "app/tests/InstrumentPeer.h"
 #include "app/tests/WindowTesting.h"
 
 #include "app/ExceptionDisplay.h"
@@ -64,6 +65,19 @@ protected:
     ExceptionDisplay previousDisplay;
 };
 
+// The port open to a terminal nobody answers: a command clicked is staged and
+// waits there for the instrument's first status frame.
+class StagedCommands : public Commands {
+protected:
+    void SetUp() override
+    {
+        Commands::SetUp();
+        OpenPort(form, instrument.Path());
+    }
+
+    InstrumentPeer instrument;
+};
+
 struct ValidationCase {
     const char* Name;
     const char* Text;
@@ -116,7 +130,7 @@ TEST_F(Commands, AtStartBothWritesAreRefused)
     EXPECT_FALSE(form.exchange().CommandStaged());
 }
 
-TEST_F(Commands, SetupFillsTheDefaultsInBlackAndSetAllStagesThem)
+TEST_F(StagedCommands, SetupFillsTheDefaultsInBlackAndSetAllStagesThem)
 {
     for (int tag = 0; tag < CalibrationInputCount; ++tag)
         Input(tag)->setText(QStringLiteral("?"));
@@ -133,7 +147,7 @@ TEST_F(Commands, SetupFillsTheDefaultsInBlackAndSetAllStagesThem)
     EXPECT_EQ(StagedFrame(form), commandbytes::SetupDefaultsSetAll);
 }
 
-TEST_F(Commands, OnlyAHasToBeValidForSetA)
+TEST_F(StagedCommands, OnlyAHasToBeValidForSetA)
 {
     form.calibrationDefaultsButton->click();
     form.coefBInput->setText(QStringLiteral("-"));
@@ -185,7 +199,7 @@ struct UnparsedCase {
 
 void PrintTo(const UnparsedCase& row, std::ostream* out) { *out << row.Name; }
 
-class UnparsedInputs : public Commands, public ::testing::WithParamInterface<UnparsedCase> {};
+class UnparsedInputs : public StagedCommands, public ::testing::WithParamInterface<UnparsedCase> {};
 
 TEST_P(UnparsedInputs, ShowTheErrorNamingTheTextAndLeaveTheStagedCommand)
 {
@@ -224,7 +238,7 @@ struct RangeCase {
 
 void PrintTo(const RangeCase& row, std::ostream* out) { *out << row.Name; }
 
-class ValueRanges : public Commands, public ::testing::WithParamInterface<RangeCase> {};
+class ValueRanges : public StagedCommands, public ::testing::WithParamInterface<RangeCase> {};
 
 TEST_P(ValueRanges, AreCheckedBeforeAnythingIsStaged)
 {
@@ -284,7 +298,7 @@ INSTANTIATE_TEST_SUITE_P(
         RangeCase{"YearAbove", &MainWindow::writeIdentButton, &MainWindow::yearInput, "65535", "Год = 65535: прибор принимает значения от 0 до 30000."}),
     [](const ::testing::TestParamInfo<RangeCase>& info) { return std::string(info.param.Name); });
 
-TEST_F(Commands, IdentificationStagesItsFourValuesRaw)
+TEST_F(StagedCommands, IdentificationStagesItsFourValuesRaw)
 {
     const QString values[] = {QStringLiteral("4711"), QStringLiteral("12"), QStringLiteral("2024.9"),
                               QStringLiteral("1234")};
@@ -297,14 +311,14 @@ TEST_F(Commands, IdentificationStagesItsFourValuesRaw)
                                     0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}));
 }
 
-TEST_F(Commands, ClearingTheTableAsksNothingInTheMainWindow)
+TEST_F(StagedCommands, ClearingTheTableAsksNothingInTheMainWindow)
 {
     form.clearInstrumentTableButton->click();
     EXPECT_TRUE(questions.isEmpty());
     EXPECT_EQ(StagedFrame(form), commandbytes::ClearTable);
 }
 
-TEST_F(Commands, ClearingTheTableFromTheServiceWindowNeedsAYes)
+TEST_F(StagedCommands, ClearingTheTableFromTheServiceWindowNeedsAYes)
 {
     form.openServiceWindow();
     answer = false;
@@ -317,6 +331,60 @@ TEST_F(Commands, ClearingTheTableFromTheServiceWindowNeedsAYes)
     EXPECT_EQ(questions.size(), 2);
     EXPECT_TRUE(form.exchange().CommandStaged());
     EXPECT_EQ(form.exchange().CommandFrame()[0], CmdClearTable);
+}
+
+// With the port closed a command could only be forgotten at the opening: it
+// is refused at the click, in the main window and in the service window.
+struct ClosedPortCase {
+    const char* Name;
+    QPushButton* MainWindow::*Button;
+    bool Service;
+};
+
+void PrintTo(const ClosedPortCase& row, std::ostream* out) { *out << row.Name; }
+
+class ClosedPort : public Commands, public ::testing::WithParamInterface<ClosedPortCase> {};
+
+TEST_P(ClosedPort, RefusesACommandAtTheClick)
+{
+    if (GetParam().Service)
+        form.openServiceWindow();
+    form.calibrationDefaultsButton->click();
+    form.dtInput->setText(QStringLiteral("0.5"));
+    for (QLineEdit* field : {form.u1ZeroInput, form.u2ZeroInput, form.serialNumberInput, form.monthInput,
+                             form.yearInput, form.newAccessCodeInput})
+        field->setText(QStringLiteral("1"));
+    (form.*GetParam().Button)->click();
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Порт закрыт: команда не отправлена")});
+    EXPECT_TRUE(questions.isEmpty()) << "nothing to confirm when nothing could be sent";
+    EXPECT_FALSE(form.exchange().CommandStaged());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buttons, ClosedPort,
+    ::testing::Values(ClosedPortCase{"WriteAll", &MainWindow::writeAllButton, false},
+                      ClosedPortCase{"WriteA", &MainWindow::writeCoefAButton, false},
+                      ClosedPortCase{"WriteZero", &MainWindow::writeZeroButton, false},
+                      ClosedPortCase{"WriteIdent", &MainWindow::writeIdentButton, false},
+                      ClosedPortCase{"ClearTable", &MainWindow::clearInstrumentTableButton, false},
+                      ClosedPortCase{"ClearTableFromTheServiceWindow", &MainWindow::clearInstrumentTableButton, true}),
+    [](const ::testing::TestParamInfo<ClosedPortCase>& info) { return std::string(info.param.Name); });
+
+// Closed while the question waits, the port takes no command either.
+TEST_F(StagedCommands, APortClosedWhileTheClearQuestionWaitsRefusesTheCommand)
+{
+    form.openServiceWindow();
+    SetWarningBoxes({[this](const QString& text) { warnings << text; },
+                     [this](const QString& text) {
+                         questions << text;
+                         form.portButton->click();
+                         return true;
+                     }});
+    form.clearInstrumentTableButton->click();
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Порт закрыт: команда не отправлена")});
+    EXPECT_FALSE(form.exchange().CommandStaged());
 }
 
 TEST_F(Commands, FileOutputSwitchOnlyTogglesItsLabelsAndTheSecondPanel)

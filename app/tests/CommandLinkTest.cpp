@@ -116,11 +116,13 @@ TEST_F(ServiceLink, OfTwoStagingsBetweenWorkTicksOnlyTheSecondArrives)
         << "the first command never follows";
 }
 
-// Whichever instrument is opened next, it has not been asked to lose its table.
-TEST_F(ServiceLink, CommandStagedWithThePortClosedIsNotSentToTheNextInstrument)
+// Whichever instrument is opened next, it has not been asked to lose its
+// table: the command is refused at the click, and the user told.
+TEST_F(ServiceLink, CommandClickedWithThePortClosedIsNotSentToTheNextInstrument)
 {
     form.clearInstrumentTableButton->click();
-    EXPECT_TRUE(form.exchange().CommandStaged());
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Порт закрыт: команда не отправлена")});
+    EXPECT_FALSE(form.exchange().CommandStaged());
     RunWindowFor(300ms);
     Open(peer.Path());
     AnswerAPoll(peer);

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -79,6 +80,30 @@ TEST_F(GradeGrid, TypedNamesStopAtFifteenCharacters)
     EXPECT_EQ(grid->cell(1, 3), QStringLiteral("a name from a fil")) << "shortened, never cut";
 }
 
+// A name from the instrument comes padded to 16 characters with blanks: its
+// editor starts without them, so the user can add to it, and an editor closed
+// unchanged leaves the instrument's bytes in the cell.
+TEST_F(GradeGrid, APaddedNameIsEditedWithoutItsTrailingBlanks)
+{
+    const QString padded = QStringLiteral("Самотлор        ");
+    grid->setCell(1, 3, padded);
+    clickCell(1, 3);
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Самотлор"));
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(grid->cell(1, 3), padded);
+    EXPECT_FALSE(form.gradeTableUnsaved()) << "no edit, nothing to save";
+
+    QTest::keyClick(grid, Qt::Key_F2);
+    PressKey(Qt::Key_End);
+    Type(QStringLiteral("ский"));
+    clickCell(1, 5);
+    EXPECT_EQ(grid->cell(1, 3), QStringLiteral("Самотлорский"));
+    EXPECT_TRUE(form.gradeTableUnsaved());
+}
+
 TEST_F(GradeGrid, LettersPassAgainAfterSelectingTheNameColumn)
 {
     clickCell(3, 1);
@@ -119,7 +144,7 @@ TEST_F(GradeGrid, SelectedCellsAreWhiteWithBlackText)
 {
     grid->setFocus();
     grid->setCurrentCell(2, 1);
-    grid->setCell(2, 1, QStringLiteral("Ждите"));
+    grid->setCell(2, 1, QStringLiteral("12.345")); // a text that is not a coefficient would be red
     QItemSelectionModel* selection = grid->selectionModel();
     selection->select(QItemSelection(grid->model()->index(0, 1), grid->model()->index(1, 2)),
                       QItemSelectionModel::ClearAndSelect);
@@ -146,6 +171,57 @@ TEST_F(GradeGrid, SelectedCellsAreWhiteWithBlackText)
         }
     }
 }
+
+// A coefficient the instrument cannot hold shows red as soon as it is typed,
+// the cell selected or not, and its tooltip gives the allowed range.
+struct CoefficientMark {
+    const char* Name;
+    QString Typed;
+    QString Tooltip; // empty: not marked
+};
+
+void PrintTo(const CoefficientMark& row, std::ostream* out) { *out << row.Name; }
+
+class CoefficientMarks : public GradeGrid, public ::testing::WithParamInterface<CoefficientMark> {
+protected:
+    bool redIn(int column, int row) const
+    {
+        const QImage picture = grid->viewport()->grab().toImage();
+        const QRect cell = grid->visualRect(grid->model()->index(row - 1, column - 1));
+        for (int x = cell.left(); x < cell.right(); ++x)
+            for (int y = cell.top(); y < cell.bottom(); ++y)
+                if (const QColor pixel = picture.pixelColor(x, y);
+                    pixel.red() > 150 && pixel.green() < 100 && pixel.blue() < 100)
+                    return true;
+        return false;
+    }
+};
+
+TEST_P(CoefficientMarks, ShowAtOnce)
+{
+    const CoefficientMark& the = GetParam();
+    const bool marked = !the.Tooltip.isEmpty();
+    clickCell(4, 2);
+    Type(the.Typed + QLatin1Char('\r'));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->cell(4, 2) == the.Typed; })) << grid->cell(4, 2).toStdString();
+    EXPECT_EQ(redIn(4, 2), marked) << "selected";
+    EXPECT_EQ(grid->model()->index(1, 3).data(Qt::ToolTipRole).toString(), the.Tooltip);
+    clickCell(4, 5);
+    EXPECT_EQ(redIn(4, 2), marked) << "not selected";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CoefficientMarks,
+    ::testing::Values(
+        CoefficientMark{"AboveTheRange", QStringLiteral("20.001"),
+                        QStringLiteral("Вне допустимого диапазона: от -10.000 до 20.000")},
+        CoefficientMark{"BelowTheRange", QStringLiteral("-10.5"),
+                        QStringLiteral("Вне допустимого диапазона: от -10.000 до 20.000")},
+        CoefficientMark{"NotANumber", QStringLiteral("1..2"),
+                        QStringLiteral("Не число. Допустимый диапазон: от -10.000 до 20.000")},
+        CoefficientMark{"HighestBound", QStringLiteral("20"), QString()},
+        CoefficientMark{"LowestBound", QStringLiteral("-10.000"), QString()}),
+    [](const ::testing::TestParamInfo<CoefficientMark>& info) { return std::string(info.param.Name); });
 
 TEST_F(GradeGrid, ClearResetsEveryRowButTheHeader)
 {

@@ -179,7 +179,7 @@ TEST_F(GradeTransferWindow, DownloadOfTwoRowsEmptiesTheRestAndLeavesRow32)
 
     form.readFromInstrumentButton->click();
     EXPECT_EQ(StatusLine(), Waiting);
-    EXPECT_EQ(Row(5), GradeRecord{}) << "rows are emptied at the click, port closed or not";
+    EXPECT_EQ(Row(5).Name, QStringLiteral("old")) << "with the port closed the rows wait for the first reply";
     Open(simulator->Path());
     ASSERT_TRUE(WaitForDownload());
 
@@ -224,13 +224,18 @@ TEST_P(DownloadLatency, GivesTheInstrumentsTableOrStopsSayingSo)
                                          Downloaded(SimRow("x", 12000, 13000, 14000))};
     if (GetParam().heldUp > 0ms)
         HoldUpEvery(450ms, GetParam().heldUp);
+    std::vector<GradeRecord> before;
+    for (int row = 1; row <= 31; ++row)
+        before.push_back(Row(row));
     form.readFromInstrumentButton->click();
     Open(simulator->Path());
     ASSERT_TRUE(WaitForDownload(60s));
     holdUp.stop();
 
+    // Clicked with the port closed: the rows go with the first reply taken.
+    const bool emptied = Row(31) == GradeRecord{};
     int filled = 0;
-    while (filled < 31 && Row(filled + 1) != GradeRecord{})
+    while (emptied && filled < 31 && Row(filled + 1) != GradeRecord{})
         ++filled;
     if (GetParam().exact)
         EXPECT_EQ(StatusLine(), DownloadDone);
@@ -244,7 +249,7 @@ TEST_P(DownloadLatency, GivesTheInstrumentsTableOrStopsSayingSo)
     for (int row = 1; row <= filled; ++row)
         EXPECT_EQ(Row(row), table[static_cast<std::size_t>(row - 1)]) << "row " << row;
     for (int row = filled + 1; row <= 31; ++row)
-        EXPECT_EQ(Row(row), GradeRecord{}) << "row " << row;
+        EXPECT_EQ(Row(row), emptied ? GradeRecord{} : before[static_cast<std::size_t>(row - 1)]) << "row " << row;
     for (const Bytes& reply : statusReplies) {
         ASSERT_EQ(reply.size(), 32u);
         EXPECT_EQ(reply[30] | reply[31] << 8, 1234) << "readings made of other bytes than a status frame";
@@ -367,6 +372,7 @@ TEST_F(GradeTransferWindow, ClosedAndReopenedMidDownloadTheDueRowIsAskedAgain)
 TEST_F(GradeTransferWindow, AGradeReplyLaterThanTheNextPollIsNotTakenAndTheRowIsAskedUntilTwoAgree)
 {
     InstrumentPeer peer;
+    const GradeRecord before = Row(1);
     form.readFromInstrumentButton->click();
     Open(peer.Path());
 
@@ -380,6 +386,7 @@ TEST_F(GradeTransferWindow, AGradeReplyLaterThanTheNextPollIsNotTakenAndTheRowIs
     // until two answers agree.
     std::vector<int> requested;
     frame = NextWork(peer);
+    EXPECT_EQ(Row(1), before) << "no reply taken: the rows wait still";
     while (frame.size() == 34 && frame[0] == CmdGradeRead && frame[1] == 0 && requested.size() < 8) {
         requested.push_back(frame[1]);
         peer.Write(Reply(SimRow("in time")));
@@ -511,6 +518,17 @@ TEST_F(GradeTransferWindow, AnUploadCutByAFailedSendSaysHowManyRowsWent)
     EXPECT_TRUE(StatusLine().endsWith(QStringLiteral(" из 5"))) << StatusLine().toStdString();
 }
 
+// With the port open the rows go at the click, as the download starts.
+TEST_F(GradeTransferWindow, WithThePortOpenTheRowsAreEmptiedAtTheClick)
+{
+    InstrumentPeer peer;
+    Open(peer.Path());
+    Name(5, QStringLiteral("old"));
+    form.readFromInstrumentButton->click();
+    EXPECT_EQ(Row(5), GradeRecord{});
+    form.stopTransferButton->click();
+}
+
 // A download waiting for the port says so beside the status line, and the
 // user can stop it; rows read before stay.
 TEST_F(GradeTransferWindow, AWaitingDownloadIsShownAndCanBeStopped)
@@ -553,12 +571,13 @@ TEST_F(GradeTransferWindow, AFileIsNotLoadedWhileADownloadRuns)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("one;1;2;3;\r\ntwo;1;2;3;\r\n");
     file.close();
+    const GradeRecord before = Row(1);
     form.readFromInstrumentButton->click();
     choices = {path};
     form.loadFileButton->click();
     EXPECT_EQ(warnings, QStringList{QString::fromUtf8(DownloadRunningText)});
     EXPECT_TRUE(shownDialogs.empty()) << "refused before the dialog";
-    EXPECT_EQ(Row(1), GradeRecord{});
+    EXPECT_EQ(Row(1), before);
     EXPECT_TRUE(form.gradeTransfer().Downloading());
     EXPECT_EQ(StatusLine(), Waiting);
     form.stopTransferButton->click();
@@ -622,6 +641,26 @@ TEST_F(GradeTransferWindow, ACoefficientTheInstrumentCannotHoldRefusesTheUpload)
                                                    "от -10.000 до 20.000. Запись не начата.")});
     EXPECT_FALSE(form.gradeTransfer().Uploading());
     EXPECT_TRUE(questions.isEmpty());
+}
+
+// Every coefficient that stops the upload is told in the one refusal.
+TEST_F(GradeTransferWindow, EveryCoefficientTheInstrumentCannotHoldIsToldAtOnce)
+{
+    form.instrument().Report(1234);
+    Name(2, QStringLiteral("low"));
+    form.gradeGrid->setCell(2, 2, QStringLiteral("-10.001"));
+    Name(4, QStringLiteral("good"));
+    Name(6, QStringLiteral("two"));
+    form.gradeGrid->setCell(3, 6, QStringLiteral("0..42"));
+    form.gradeGrid->setCell(4, 6, QStringLiteral("25"));
+    form.gradeGrid->setCell(2, 9, QStringLiteral("99")); // no name: not sent
+    Upload(QStringLiteral("1234"));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("Строка 2: коэффициент А = -10.001 вне допустимого диапазона "
+                                                   "от -10.000 до 20.000.\n"
+                                                   "Строка 6: коэффициент В \"0..42\" не число.\n"
+                                                   "Строка 6: коэффициент С = 25 вне допустимого диапазона "
+                                                   "от -10.000 до 20.000. Запись не начата.")});
+    EXPECT_FALSE(form.gradeTransfer().Uploading());
 }
 
 // The question comes before anything is staged; No leaves everything as it was.

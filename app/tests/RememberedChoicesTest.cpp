@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ChoicesFile : public ::testing::Test {
@@ -82,6 +84,60 @@ TEST_F(ChoicesFile, UnusableFileRemembersNothing)
 
         choices.SetPort(QStringLiteral("/dev/ttyS0"));
         EXPECT_EQ(choices.Port(), row.writable ? QStringLiteral("/dev/ttyS0") : QString());
+    }
+}
+
+// Something else planted at the file's path is neither read nor written
+// through: it is replaced by a regular file when the window closes.
+TEST_F(ChoicesFile, OnlyARegularFileOfItsOwnIsReadOrWritten)
+{
+    const QString target = folder.filePath(QStringLiteral("target.conf"));
+    const QByteArray settings("[port]\nlast=/dev/ttyS7\n");
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } rows[] = {
+        {"a link to another file",
+         [&] {
+             QFile file(target);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(settings);
+             file.close();
+             ASSERT_TRUE(QFile::link(target, path()));
+         }},
+        {"a link to no file", [&] { ASSERT_TRUE(QFile::link(target, path())); }},
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0); }},
+        {"a huge file",
+         [&] {
+             Write(settings);
+             QFile file(path());
+             ASSERT_TRUE(file.resize(99 * 1024 * 1024));
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QDir(folder.path()).removeRecursively();
+        QDir().mkpath(QFileInfo(path()).path());
+        row.make();
+        const QByteArray targetBefore = QFile::exists(target) ? settings : QByteArray();
+
+        QPoint closedAt;
+        {
+            MainWindow form{RememberedChoices(path())};
+            EXPECT_EQ(form.portNameBox->currentText(), QStringLiteral("COM1"));
+            form.show();
+            closedAt = form.pos();
+            form.close();
+        }
+
+        const QFileInfo kept(path());
+        EXPECT_FALSE(kept.isSymLink());
+        EXPECT_TRUE(kept.isFile());
+        EXPECT_LT(kept.size(), 1024);
+        EXPECT_EQ(RememberedChoices(path()).Position(), closedAt);
+        QFile written(target);
+        EXPECT_EQ(written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray(), targetBefore)
+            << "the link's target is left as it was";
     }
 }
 

@@ -1,4 +1,5 @@
 // `vlagomer --service`: the service window and the controls it shows.
+#include "app/tests/InstrumentPeer.h"
 #include "app/tests/WindowTesting.h"
 
 #include "app/ExceptionDisplay.h"
@@ -136,11 +137,16 @@ struct ReachCase {
 
 void PrintTo(const ReachCase& row, std::ostream* out) { *out << row.Name; }
 
-class ReachedFromTheServiceWindow : public ServiceWindowShown, public ::testing::WithParamInterface<ReachCase> {};
+class ReachedFromTheServiceWindow : public ServiceWindowShown, public ::testing::WithParamInterface<ReachCase> {
+protected:
+    // Commands are staged only while the port is open.
+    InstrumentPeer instrument;
+};
 
 // A user's click in the service window runs the control's handler.
 TEST_P(ReachedFromTheServiceWindow, ByAClick)
 {
+    OpenPort(form(), instrument.Path());
     GetParam().Prepare(form());
     QAbstractButton* control = GetParam().Control(form());
     ASSERT_EQ(control->window(), service());

@@ -1,10 +1,12 @@
-// Closing the window while the grade table holds typed edits that were
-// neither saved to a file nor uploaded: the user is asked first.
+// Closing the window, loading a file or reading the instrument's table while
+// the grade table holds typed edits that were neither saved to a file nor
+// uploaded: the user is asked first.
 #include "app/tests/GradeWindowTesting.h"
 
 #include "platform/testing/FileTesting.h"
 
 #include <QFileInfo>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -58,10 +60,12 @@ TEST_P(CleanAfter, ClosingAsksNothing)
     WriteWholeFile(file, "Loaded;1;2;3;\r\n");
     TypeName(QStringLiteral("Typed"));
     ASSERT_TRUE(form.gradeTableUnsaved());
+    threeWayAnswers = {WarningAnswer::No}; // to a load's or a download's question
     GetParam().Do(form, choices, file);
     EXPECT_FALSE(form.gradeTableUnsaved());
+    const QStringList before = questions;
     EXPECT_TRUE(form.close());
-    EXPECT_TRUE(questions.isEmpty()) << questions.join(' ').toStdString();
+    EXPECT_EQ(questions, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,6 +123,98 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"YesWithTheSaveCancelledStaysOpen", WarningAnswer::Yes, std::nullopt, false,
                                 false}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return std::string(info.param.Name); });
+
+// A load or a download would replace the typed rows: the question of the
+// close comes first, and Отмена leaves everything as it was.
+enum class Replacing { Load, ReadButton, F5 };
+
+struct ReplaceCase {
+    const char* Name;
+    Replacing Way;
+    WarningAnswer Answer;
+};
+
+void PrintTo(const ReplaceCase& row, std::ostream* os) { *os << row.Name; }
+
+class ReplacingWithEdits : public UnsavedTable, public ::testing::WithParamInterface<ReplaceCase> {};
+
+TEST_P(ReplacingWithEdits, AnswerDecidesWhetherTheRowsGo)
+{
+    const ReplaceCase& the = GetParam();
+    const QString loaded = Path(QStringLiteral("loaded.lbr"));
+    WriteWholeFile(loaded, "Loaded;1;2;3;\r\n");
+    const QString saved = Path(QStringLiteral("saved.lbr"));
+    TypeName(QStringLiteral("Typed"));
+    threeWayAnswers = {the.Answer};
+    if (the.Answer == WarningAnswer::Yes)
+        choices.push_back(saved);
+    if (the.Way == Replacing::Load)
+        choices.push_back(loaded);
+
+    switch (the.Way) {
+    case Replacing::Load:
+        form.loadFileButton->click();
+        break;
+    case Replacing::ReadButton:
+        form.readFromInstrumentButton->click();
+        break;
+    case Replacing::F5:
+        form.gradeGrid->setFocus();
+        PressKey(Qt::Key_F5);
+        break;
+    }
+
+    const bool replaced = the.Answer != WarningAnswer::Cancel;
+    EXPECT_EQ(questions, QStringList{CloseQuestion});
+    QStringList dialogs;
+    if (the.Answer == WarningAnswer::Yes)
+        dialogs << QStringLiteral("SaveDialog1");
+    if (replaced && the.Way == Replacing::Load)
+        dialogs << QStringLiteral("OpenDialog1");
+    EXPECT_EQ(shownDialogs, dialogs);
+    EXPECT_EQ(QFileInfo::exists(saved), the.Answer == WarningAnswer::Yes);
+    if (the.Answer == WarningAnswer::Yes) {
+        EXPECT_EQ(WholeFile(saved), QByteArray("Typed;1.000;0.420;0.500;\r\n"));
+    }
+    EXPECT_EQ(form.gradeTableUnsaved(), !replaced);
+    if (the.Way == Replacing::Load) {
+        EXPECT_EQ(Row(1).Name, replaced ? QStringLiteral("Loaded") : QStringLiteral("Typed"));
+        return;
+    }
+    EXPECT_EQ(form.gradeTransfer().Downloading(), replaced);
+    // The port is closed: the rows wait for the first reply, which a stop
+    // before it never brings.
+    EXPECT_EQ(Row(1).Name, QStringLiteral("Typed"));
+    form.stopTransferButton->click();
+    EXPECT_EQ(Row(1).Name, QStringLiteral("Typed"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, ReplacingWithEdits,
+    ::testing::Values(ReplaceCase{"LoadYes", Replacing::Load, WarningAnswer::Yes},
+                      ReplaceCase{"LoadNo", Replacing::Load, WarningAnswer::No},
+                      ReplaceCase{"LoadCancel", Replacing::Load, WarningAnswer::Cancel},
+                      ReplaceCase{"ReadButtonYes", Replacing::ReadButton, WarningAnswer::Yes},
+                      ReplaceCase{"ReadButtonNo", Replacing::ReadButton, WarningAnswer::No},
+                      ReplaceCase{"ReadButtonCancel", Replacing::ReadButton, WarningAnswer::Cancel},
+                      ReplaceCase{"F5Yes", Replacing::F5, WarningAnswer::Yes},
+                      ReplaceCase{"F5No", Replacing::F5, WarningAnswer::No},
+                      ReplaceCase{"F5Cancel", Replacing::F5, WarningAnswer::Cancel}),
+    [](const ::testing::TestParamInfo<ReplaceCase>& info) { return std::string(info.param.Name); });
+
+// Nothing typed: nothing to ask.
+TEST_F(UnsavedTable, AReplacedTableWithoutEditsAsksNothing)
+{
+    const QString loaded = Path(QStringLiteral("loaded.lbr"));
+    WriteWholeFile(loaded, "Loaded;1;2;3;\r\n");
+    choices = {loaded};
+    form.loadFileButton->click();
+    EXPECT_EQ(Row(1).Name, QStringLiteral("Loaded"));
+    form.readFromInstrumentButton->click();
+    EXPECT_TRUE(form.gradeTransfer().Downloading());
+    EXPECT_TRUE(questions.isEmpty()) << questions.join(' ').toStdString();
+    form.stopTransferButton->click();
+}
 
 // The question leaves the window usable, so the user may close it again
 // while the question waits: that close asks nothing more.

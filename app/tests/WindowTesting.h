@@ -4,8 +4,12 @@
 #include "app/MainWindow.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
+
+#include <string>
 
 class ShownWindow : public ::testing::Test {
 protected:
@@ -39,6 +43,15 @@ inline void Type(const QString& characters)
             key = Qt::Key_Space;
         QTest::sendKeyEvent(QTest::Click, target, key, QString(ch), Qt::NoModifier);
     }
+}
+
+// Opens the window's port to the terminal at `path` as the user does, by the
+// port box and the button.
+inline void OpenPort(MainWindow& form, const std::string& path)
+{
+    form.portNameBox->setCurrentText(QString::fromStdString(path));
+    form.portButton->click();
+    ASSERT_TRUE(form.portButton->isChecked()) << form.statusBar->panelText(0).toStdString();
 }
 
 inline void PressKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

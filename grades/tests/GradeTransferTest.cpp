@@ -186,7 +186,7 @@ struct CoefficientCase {
     const char* a;
     const char* b;
     const char* c;
-    const char* message;
+    const char* message; // of row 5; empty: it passes
 };
 
 void PrintTo(const CoefficientCase& row, std::ostream* os) { *os << row.name; }
@@ -194,7 +194,8 @@ void PrintTo(const CoefficientCase& row, std::ostream* os) { *os << row.name; }
 class UploadCoefficients : public Transfer, public ::testing::WithParamInterface<CoefficientCase> {};
 
 // A text that is not a number would have made the upload repeat its row for
-// ever; one out of range the encoder would have clamped.
+// ever; one out of range the encoder would have clamped. Each is told, row
+// by row, in the one refusal.
 TEST_P(UploadCoefficients, ThatCannotBeSentRefuseTheUploadNamingRowAndText)
 {
     Name(2, "first");
@@ -205,7 +206,13 @@ TEST_P(UploadCoefficients, ThatCannotBeSentRefuseTheUploadNamingRowAndText)
 
     const TransferStart start = transfer.StartUpload(QStringLiteral("1234"));
     EXPECT_EQ(start.Result, TransferStart::Refused);
-    EXPECT_EQ(start.Message, QString::fromUtf8(GetParam().message));
+    QStringList told;
+    if (*GetParam().message != '\0')
+        told.append(QString::fromUtf8(GetParam().message));
+    told << QStringLiteral("Строка 9: коэффициент А \"x\" не число.")
+         << QStringLiteral("Строка 9: коэффициент В \"y\" не число.")
+         << QStringLiteral("Строка 9: коэффициент С \"z\" не число.");
+    EXPECT_EQ(start.Message, told.join(QLatin1Char('\n')) + QStringLiteral(" Запись не начата."));
     EXPECT_EQ(transfer.StagedRows().size(), 1u) << "the running upload goes on with its rows";
     EXPECT_EQ(transfer.RowCounter(), 1);
     transfer.UploadStep();
@@ -215,19 +222,19 @@ TEST_P(UploadCoefficients, ThatCannotBeSentRefuseTheUploadNamingRowAndText)
 INSTANTIATE_TEST_SUITE_P(
     Texts, UploadCoefficients,
     ::testing::Values(
-        CoefficientCase{"Empty", "", "0.4", "0.5", "Строка 5: коэффициент А \"\" не число. Запись не начата."},
-        CoefficientCase{"TwoPoints", "1", "0..4", "0.5", "Строка 5: коэффициент В \"0..4\" не число. Запись не начата."},
-        CoefficientCase{"LoneSign", "1", "0.4", "-", "Строка 5: коэффициент С \"-\" не число. Запись не начата."},
-        CoefficientCase{"DecimalComma", "1,5", "0.4", "0.5", "Строка 5: коэффициент А \"1,5\" не число. Запись не начата."},
+        CoefficientCase{"Empty", "", "0.4", "0.5", "Строка 5: коэффициент А \"\" не число."},
+        CoefficientCase{"TwoPoints", "1", "0..4", "0.5", "Строка 5: коэффициент В \"0..4\" не число."},
+        CoefficientCase{"LoneSign", "1", "0.4", "-", "Строка 5: коэффициент С \"-\" не число."},
+        CoefficientCase{"DecimalComma", "1,5", "0.4", "0.5", "Строка 5: коэффициент А \"1,5\" не число."},
         CoefficientCase{"BelowTheRange", "-10.001", "0.4", "0.5",
-                        "Строка 5: коэффициент А = -10.001 вне допустимого диапазона от -10.000 до 20.000. Запись не начата."},
+                        "Строка 5: коэффициент А = -10.001 вне допустимого диапазона от -10.000 до 20.000."},
         CoefficientCase{"AboveTheRange", "1", "20.0001", "0.5",
-                        "Строка 5: коэффициент В = 20.0001 вне допустимого диапазона от -10.000 до 20.000. Запись не начата."},
+                        "Строка 5: коэффициент В = 20.0001 вне допустимого диапазона от -10.000 до 20.000."},
         CoefficientCase{"FarAboveWithExponent", "1", "0.4", " 3e4 ",
-                        "Строка 5: коэффициент С = 3e4 вне допустимого диапазона от -10.000 до 20.000. Запись не начата."},
-        // These pass, so the first failing text is the one in row 9.
-        CoefficientCase{"BlanksAndExponent", " 1e0 ", "+.5", "-0", "Строка 9: коэффициент А \"x\" не число. Запись не начата."},
-        CoefficientCase{"TheBounds", "-10", "20.000", " 2e1 ", "Строка 9: коэффициент А \"x\" не число. Запись не начата."}),
+                        "Строка 5: коэффициент С = 3e4 вне допустимого диапазона от -10.000 до 20.000."},
+        // These pass: only row 9 is told.
+        CoefficientCase{"BlanksAndExponent", " 1e0 ", "+.5", "-0", ""},
+        CoefficientCase{"TheBounds", "-10", "20.000", " 2e1 ", ""}),
     [](const ::testing::TestParamInfo<CoefficientCase>& info) { return std::string(info.param.name); });
 
 // A frame carries 15 characters of a name: longer ones are cut only when
@@ -313,6 +320,32 @@ TEST_F(Transfer, DownloadFillsRowsFromTheRepliesUntilTheEndMarker)
     EXPECT_EQ(side.statuses, (QStringList{QString::fromUtf8(TransferWaitText),
                                           QString::fromUtf8(DownloadRowText) + QStringLiteral("1"),
                                           QString::fromUtf8(DownloadDoneText)}));
+}
+
+// Started while the port is closed: only a reply taken empties the rows, so a
+// download stopped before one leaves them as they were.
+TEST_F(Transfer, RowsEmptiedAtTheFirstReplyStayUntilOneIsTaken)
+{
+    Name(5, "old");
+    ASSERT_EQ(transfer.StartDownload(GradeTransfer::EmptyRows::AtFirstReply).Result, TransferStart::Started);
+    transfer.DownloadStep();
+    transfer.HandleGradeReply(Reply("not asked for   ", 11000, 11000, 11000), Latest() + 1);
+    EXPECT_EQ(side.rows[5].Name, QStringLiteral("old")) << "a reply not taken";
+    ASSERT_TRUE(transfer.Cancel());
+    EXPECT_EQ(side.rows[5].Name, QStringLiteral("old")) << "stopped before any reply";
+
+    ASSERT_EQ(transfer.StartDownload(GradeTransfer::EmptyRows::AtFirstReply).Result, TransferStart::Started);
+    transfer.DownloadStep();
+    transfer.HandleGradeReply(Reply("first row       ", 11000, 11000, 11000), Latest());
+    EXPECT_EQ(side.rows[1].Name, QStringLiteral("first row       "));
+    EXPECT_EQ(side.rows[5], GradeRecord{});
+
+    Name(5, "old");
+    ASSERT_EQ(transfer.StartDownload(GradeTransfer::EmptyRows::AtFirstReply).Result, TransferStart::Started);
+    transfer.DownloadStep();
+    transfer.HandleGradeReply(EndMarker(), Latest());
+    EXPECT_EQ(side.rows[1], GradeRecord{}) << "an empty table empties the rows too";
+    EXPECT_EQ(side.rows[5], GradeRecord{});
 }
 
 TEST_F(Transfer, AReplyWithoutARequestOfThisDownloadIsNotTaken)

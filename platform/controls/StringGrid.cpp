@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScopedValueRollback>
 #include <QStyledItemDelegate>
@@ -13,8 +14,8 @@
 // the fixed row and column as its headers: item (r, c) is cell (c + 1, r + 1).
 class GridCells : public QAbstractTableModel {
 public:
-    GridCells(int columns, int rows, QObject* parent)
-        : QAbstractTableModel(parent), columns_(columns), rows_(rows), cells_(std::size_t(columns * rows))
+    GridCells(const StringGrid& grid, int columns, int rows, QObject* parent)
+        : QAbstractTableModel(parent), grid_(grid), columns_(columns), rows_(rows), cells_(std::size_t(columns * rows))
     {
     }
 
@@ -47,6 +48,14 @@ public:
             return cell(item.column() + 1, item.row() + 1);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+        case Qt::ForegroundRole:
+            if (!grid_.cellFault(item.column() + 1, item.row() + 1).isEmpty())
+                return QColor(Qt::red);
+            return {};
+        case Qt::ToolTipRole:
+            if (const QString fault = grid_.cellFault(item.column() + 1, item.row() + 1); !fault.isEmpty())
+                return fault;
+            return {};
         default:
             return {};
         }
@@ -90,6 +99,7 @@ private:
         return std::size_t(row * columns_ + column);
     }
 
+    const StringGrid& grid_;
     int columns_;
     int rows_;
     std::vector<QString> cells_;
@@ -124,6 +134,23 @@ public:
         }
     }
 
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (auto* line = qobject_cast<QLineEdit*>(editor))
+            line->setText(grid_->editText(index.column() + 1, index.row() + 1));
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+
+    // The cell keeps its own text until the user changes the editor's.
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        if (const auto* line = qobject_cast<QLineEdit*>(editor);
+            line != nullptr && line->text() == grid_->editText(index.column() + 1, index.row() + 1))
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
 protected:
     bool eventFilter(QObject* editor, QEvent* event) override
     {
@@ -154,7 +181,7 @@ private:
 };
 
 StringGrid::StringGrid(int columnCount, int rowCount, QWidget* parent)
-    : QTableView(parent), cells_(new GridCells(columnCount, rowCount, this))
+    : QTableView(parent), cells_(new GridCells(*this, columnCount, rowCount, this))
 {
     setModel(cells_);
     setItemDelegate(new GridCellDelegate(this));
@@ -207,6 +234,28 @@ void StringGrid::setCell(int column, int row, const QString& text)
 void StringGrid::setCellEditedHandler(CellEditedHandler handler)
 {
     cells_->edited = std::move(handler);
+}
+
+void StringGrid::setEditTextHandler(EditTextHandler handler)
+{
+    editText_ = std::move(handler);
+}
+
+QString StringGrid::editText(int column, int row) const
+{
+    const QString& text = cells_->cell(column, row);
+    return editText_ ? editText_(column, row, text) : text;
+}
+
+void StringGrid::setCellFaultHandler(CellFaultHandler handler)
+{
+    cellFault_ = std::move(handler);
+    viewport()->update();
+}
+
+QString StringGrid::cellFault(int column, int row) const
+{
+    return cellFault_ ? cellFault_(column, row, cells_->cell(column, row)) : QString();
 }
 
 void StringGrid::setColumnWidths(std::initializer_list<int> widths)

@@ -27,6 +27,10 @@ public:
     using SelectCellHandler = std::function<void(int column, int row)>;
     // Runs when the user's editing has changed a cell's text.
     using CellEditedHandler = std::function<void(int column, int row)>;
+    // What is wrong with a cell's text, in words; empty when nothing is.
+    using CellFaultHandler = std::function<QString(int column, int row, const QString& text)>;
+    // The text an editor of the cell starts with, made from the cell's text.
+    using EditTextHandler = std::function<QString(int column, int row, const QString& text)>;
 
     StringGrid(int columnCount, int rowCount, QWidget* parent);
 
@@ -47,6 +51,14 @@ public:
     void setSelectCellHandler(SelectCellHandler handler);
     void setKeyPressHandler(KeyPressHandler handler);
     void setCellEditedHandler(CellEditedHandler handler);
+    // Without one an editor starts with the cell's text. An editor closed
+    // with the text it started with leaves the cell as it was.
+    void setEditTextHandler(EditTextHandler handler);
+    QString editText(int column, int row) const;
+    // A cell with something wrong shows its text red, the words in its
+    // tooltip; each is checked whenever it is drawn or hovered.
+    void setCellFaultHandler(CellFaultHandler handler);
+    QString cellFault(int column, int row) const;
     // While the key-press handler runs: the characters of the same key or
     // paste it let through already, not yet in the cell's editor.
     qsizetype charactersAhead() const;
@@ -67,5 +79,7 @@ private:
     KeyPressFilter* keyPress_ = nullptr;
     DrawCellHandler drawCell_;
     SelectCellHandler selectCell_;
+    EditTextHandler editText_;
+    CellFaultHandler cellFault_;
     QPainter* canvas_ = nullptr;
 };
