@@ -113,6 +113,7 @@ TransferStart GradeTransfer::StartDownload(EmptyRows emptying)
     // A reply still on its way belongs to a request of the download that
     // was running: it must not land in row 1.
     missed_ = (downloadActive_ && requestSequence_ != 0) || unansweredAtStop_;
+    unansweredAtStop_ = false;
     emptyAtFirstReply_ = emptying == EmptyRows::AtFirstReply;
     if (!emptyAtFirstReply_)
         EmptyTransferRows();

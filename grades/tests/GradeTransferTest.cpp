@@ -334,7 +334,12 @@ TEST_F(Transfer, RowsEmptiedAtTheFirstReplyStayUntilOneIsTaken)
     ASSERT_TRUE(transfer.Cancel());
     EXPECT_EQ(side.rows[5].Name, QStringLiteral("old")) << "stopped before any reply";
 
+    // The request the cancelled download left may still be answered: a row
+    // is taken when two requests in a row get the same answer.
     ASSERT_EQ(transfer.StartDownload(GradeTransfer::EmptyRows::AtFirstReply).Result, TransferStart::Started);
+    transfer.DownloadStep();
+    transfer.HandleGradeReply(Reply("first row       ", 11000, 11000, 11000), Latest());
+    EXPECT_EQ(side.rows[5].Name, QStringLiteral("old")) << "an answer not yet taken";
     transfer.DownloadStep();
     transfer.HandleGradeReply(Reply("first row       ", 11000, 11000, 11000), Latest());
     EXPECT_EQ(side.rows[1].Name, QStringLiteral("first row       "));
