@@ -250,7 +250,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(
         ::testing::Values(
             Arrival{"AtOnce", {Leaves(1, 32), Comes(Reply)}, {{Reply, 1}}},
+            // A status frame tells no frame it answers: late, it still is one.
             Arrival{"LateByOneSlot", {Leaves(1, 32, 250ms), Leaves(2, 32, 10ms), Comes(Reply)}, {{Reply, 2}}},
+            Arrival{"LateByTwoSlots", {Leaves(1, 32, 250ms), Leaves(2, 28, 250ms), Leaves(3, 32, 10ms), Comes(Reply)},
+                    {{Reply, 3}}},
             Arrival{"AGradeReplyLateByOneSlotInThePollsTime",
                     {Leaves(1, 28, 250ms), Leaves(2, 32, 10ms), Comes(GradeReply)}, {}},
             Arrival{"HeldByAnAdapter",
