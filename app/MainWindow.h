@@ -255,7 +255,7 @@ private:
     void onPortReopened();
     // The ticks from now on: the first in 250 ms.
     void startTicks();
-    // A firing of exchangeTimer: the tick, then the interval the next one needs.
+    // A firing of exchangeTimer: the tick, then the next one on tickSchedule_.
     void onExchangeTimer();
     // Once work has been staged: restarts ticks that rested on a gone device,
     // and brings back a work tick skipped for want of work.

@@ -28,7 +28,7 @@ Clock::time_point Fire(TickSchedule& schedule, Clock::time_point& now, Clock::du
 
 // A minute of polling with nothing else to send: one firing every 500 ms,
 // each late by up to 3 ms and running 1.5 ms. Timed from the end of the
-// tick before, the polls would drift by some 4 ms each; on the schedule the
+// tick before, the polls would drift by some 3 ms each; on the schedule the
 // 120th is due exactly a minute on and none comes early.
 TEST(TickSchedule, AMinuteOfLateFiringsKeepsTheBeat)
 {
