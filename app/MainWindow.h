@@ -8,6 +8,7 @@
 #include "grades/GradeTransfer.h"
 #include "link/ExchangeScheduler.h"
 #include "link/SerialLink.h"
+#include "link/TickSchedule.h"
 #include "platform/controls/AutoSizeLabel.h"
 #include "platform/controls/PanelStatusBar.h"
 #include "platform/controls/StringGrid.h"
@@ -234,6 +235,8 @@ public:
     // The serial link, the exchange on it and what the instrument told.
     SerialLink& link() { return link_; }
     ExchangeScheduler& exchange() { return exchange_; }
+    // When exchangeTimer's next firing is due, and what it stands for.
+    const TickSchedule& tickSchedule() const { return tickSchedule_; }
     InstrumentStatus& instrument() { return instrument_; }
     GradeTransfer& gradeTransfer() { return *gradeTransfer_; }
     // Whether the calibration input tagged `tag` holds a number.
@@ -260,7 +263,9 @@ private:
     void explainPortFailure(DWORD error);
     void endLink();
     void onPortReopened();
-    // A firing of exchangeTimer: the tick, then the interval the next one needs.
+    // The ticks from now on: the first in 250 ms.
+    void startTicks();
+    // A firing of exchangeTimer: the tick, then the next one on tickSchedule_.
     void onExchangeTimer();
     // Once work has been staged: restarts ticks that rested on a gone device,
     // and brings back a work tick skipped for want of work.
@@ -290,6 +295,7 @@ private:
     SerialLink link_;
     InstrumentStatus instrument_;
     ExchangeScheduler exchange_{link_, instrument_};
+    TickSchedule tickSchedule_;
     std::unique_ptr<GradeTransferSide> transferSide_;
     std::unique_ptr<GradeTransfer> gradeTransfer_;
     // The latest tick let the ticks rest: no next one is timed.

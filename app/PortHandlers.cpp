@@ -40,7 +40,7 @@ void MainWindow::onPortButtonClicked(QObject*)
             control->setEnabled(true);
         portButton->setText(QStringLiteral("Закрыть &порт"));
         // Whatever interval the ticks last had, they start again at 250 ms.
-        exchangeTimer->start(ExchangeScheduler::TickInterval);
+        startTicks();
         showTransferState();
         portReturnWatch->Watch(portName);
     } else {
@@ -65,7 +65,14 @@ void MainWindow::onPortReopened()
     statusBar->panel(0)->setToolTip(
         QStringLiteral("Устройство порта %1 пропадало и появилось снова: порт открыт заново")
             .arg(chosenPortName()));
-    exchangeTimer->start(ExchangeScheduler::TickInterval);
+    startTicks();
+}
+
+void MainWindow::startTicks()
+{
+    const TickSchedule::Clock::time_point now = TickSchedule::Clock::now();
+    tickSchedule_.Start(now, std::chrono::milliseconds(ExchangeScheduler::TickInterval));
+    exchangeTimer->start(tickSchedule_.Wait(now));
 }
 
 void MainWindow::onExchangeTick(QObject*)
@@ -90,14 +97,17 @@ void MainWindow::onExchangeTick(QObject*)
 
 void MainWindow::onExchangeTimer()
 {
-    if (exchangeTimer->interval() == ExchangeScheduler::SparseTickInterval)
+    if (tickSchedule_.Pending() == std::chrono::milliseconds(ExchangeScheduler::SparseTickInterval))
         exchange_.PassSkippedWorkTick();
     resting_ = false;
-    // The timer fires once: the next tick is timed from the end of this one,
-    // however late it came, also when the tick fails.
+    // The timer fires once: the next tick is timed on the schedule, also when
+    // the tick fails.
     const auto next = qScopeGuard([this] {
-        if (!resting_)
-            exchangeTimer->start(exchange_.IntervalAfterTick());
+        if (resting_)
+            return;
+        const TickSchedule::Clock::time_point now = TickSchedule::Clock::now();
+        tickSchedule_.Next(now, std::chrono::milliseconds(exchange_.IntervalAfterTick()));
+        exchangeTimer->start(tickSchedule_.Wait(now));
     });
     onExchangeTick(exchangeTimer);
 }
@@ -106,15 +116,16 @@ void MainWindow::wakeExchangeForWork()
 {
     if (!exchange_.WorkWaiting() || !link_.IsOpen() || !portButton->isChecked())
         return;
-    constexpr int tick = ExchangeScheduler::TickInterval;
     if (!exchangeTimer->isActive()) {
-        exchangeTimer->start(tick);
+        startTicks();
         return;
     }
     // The work tick skipped for want of work comes back at its own time.
-    if (const int remaining = exchangeTimer->remainingTime();
-        exchangeTimer->interval() == ExchangeScheduler::SparseTickInterval && remaining > tick)
-        exchangeTimer->start(remaining - tick);
+    const TickSchedule::Clock::time_point now = TickSchedule::Clock::now();
+    constexpr std::chrono::milliseconds sparse(ExchangeScheduler::SparseTickInterval);
+    constexpr std::chrono::milliseconds tick(ExchangeScheduler::TickInterval);
+    if (tickSchedule_.Pending() == sparse && tickSchedule_.BringForward(sparse - tick, now))
+        exchangeTimer->start(tickSchedule_.Wait(now));
 }
 
 void MainWindow::handleReply(const ReceivedReply& reply)

@@ -96,10 +96,14 @@ start-up is timed on the display. scripts/bench runs all of it under Xvfb.
 
 Printed, each beside its target and the figure of a peer program (the Qt
 serial terminal, measured side by side under Xvfb):
-  poll interval on the wire: mean, and the 99th percentile of its deviation
-    from 500 ms
-  time from the last byte of a reply to the new text of the temperature
-    indicator: 50th and 99th percentile
+  poll interval on the wire over the polling time: mean (within 1 % of
+    500 ms), the 99th percentile of its deviation from 500 ms, and the
+    shortest
+  time from the last byte of a status reply to the new values on screen
+    (the temperature indicator painted with its new text), 50th and 99th
+    percentile, and on the way there to the reply on the window's thread
+    (the reply rule's quiet after the last byte and the hand-over) and to
+    the indicator's new text (the decoding)
   CPU time of the program's threads (the instrument's own thread left out)
     while polling, as a share of one core and in ms per minute, with the
     share of the user-interface thread

@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -28,6 +29,8 @@ CadenceFigures MeasureCadence(const std::vector<BenchClock::time_point>& pollArr
         deviations.push_back(std::abs(interval - Milliseconds(nominalInterval)));
     }
     figures.MeanIntervalMs = Mean(intervals);
+    if (!intervals.empty())
+        figures.ShortestIntervalMs = *std::min_element(intervals.begin(), intervals.end());
     figures.P99DeviationMs = Percentile(deviations, 99);
     figures.MaxDeviationMs = Percentile(deviations, 100);
     return figures;

@@ -13,6 +13,7 @@ using BenchClock = std::chrono::steady_clock;
 struct CadenceFigures {
     std::size_t Polls = 0;
     std::optional<double> MeanIntervalMs;
+    std::optional<double> ShortestIntervalMs;
     std::optional<double> P99DeviationMs; // |interval - nominal|
     std::optional<double> MaxDeviationMs;
 };
@@ -33,8 +34,9 @@ struct LatencyFigures {
 };
 
 // replyTexts[i]: the indicator text of reply numbers i, i + cycle, i + 2 cycle
-// and so on, with cycle = replyTexts.size(). Each change is put down to the
-// reply with its text written nearest in time.
+// and so on, with cycle = replyTexts.size(). Each change (a reply handed
+// over, a text set, a text painted) is put down to the reply with its text
+// written nearest in time.
 LatencyFigures MeasureReplyToIndicator(const std::vector<BenchClock::time_point>& replyWrites,
                                        const std::vector<IndicatorChange>& changes,
                                        const std::vector<QString>& replyTexts);

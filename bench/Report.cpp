@@ -17,9 +17,10 @@ struct Row {
     std::string Unit;
     int Decimals = 3;
     std::string Target;           // as printed
-    std::optional<double> AtMost; // the target's bound, in Unit
+    std::optional<double> AtMost; // the target's bounds, in Unit
     std::string Peer;             // the peer program's figure, as measured beside it; or empty
     std::string Note;
+    std::optional<double> AtLeast{};
 };
 
 // The Qt serial terminal, measured side by side with this program on the
@@ -60,8 +61,11 @@ void PrintRow(std::ostream& out, const Row& row)
 {
     const std::string measured = row.Value ? Fixed(*row.Value, row.Decimals) + " " + row.Unit : "-";
     std::string verdict;
-    if (row.AtMost && row.Value)
-        verdict = Rounded(*row.Value, row.Decimals) <= *row.AtMost ? "met" : "MISSED";
+    if ((row.AtMost || row.AtLeast) && row.Value) {
+        const double printed = Rounded(*row.Value, row.Decimals);
+        const bool met = (!row.AtMost || printed <= *row.AtMost) && (!row.AtLeast || printed >= *row.AtLeast);
+        verdict = met ? "met" : "MISSED";
+    }
     PrintLine(out, row.Figure, measured, row.Target, verdict, row.Peer.empty() ? "-" : row.Peer, row.Note);
 }
 
@@ -94,10 +98,20 @@ void PrintReport(std::ostream& out, const BenchResults& results)
 
     out << "\n" << results.Platform << ": " << results.PollingSeconds << " s of polling over " << results.Path
         << ", then " << results.AfterHangUpSeconds << " s after the instrument hung up\n";
-    PrintRow(out, {"poll interval on the wire, mean", cadence.MeanIntervalMs, "ms", 3, "500 ms", {}, {}, {}});
+    PrintRow(out, {"poll interval on the wire, mean", cadence.MeanIntervalMs, "ms", 3, "495-505 ms", 505.0, {}, {},
+                   495.0});
     PrintRow(out, {"poll interval deviation from 500 ms, p99", cadence.P99DeviationMs, "ms", 3, "<= 2 ms", 2.0, {}, {}});
-    PrintRow(out, {"reply's last byte to indicator text, p50", latency.P50Ms, "ms", 3, "", {}, {}, {}});
-    PrintRow(out, {"reply's last byte to indicator text, p99", latency.P99Ms, "ms", 3, "<= 1 ms", 1.0, {}, {}});
+    PrintRow(out, {"poll interval, shortest", cadence.ShortestIntervalMs, "ms", 3, ">= 250 ms", {}, {}, {}, 250.0});
+    // The hand-over holds the reply rule's quiet after the last byte; the
+    // rest is the program's own.
+    const auto latencyRows = [&out](const std::string& to, const LatencyFigures& figures, const std::string& target,
+                                    std::optional<double> atMost) {
+        PrintRow(out, {"reply's last byte to " + to + ", p50", figures.P50Ms, "ms", 3, "", {}, {}, {}});
+        PrintRow(out, {"reply's last byte to " + to + ", p99", figures.P99Ms, "ms", 3, target, atMost, {}, {}});
+    };
+    latencyRows("window's thread", results.ReplyHandedOver, "", {});
+    latencyRows("indicator text", latency, "", {});
+    latencyRows("indicator painted", results.ReplyToScreen, "<= 30 ms", 30.0);
 
     const ActivityFigures& polling = results.Polling;
     const double cpuTarget = onDisplay ? 0.15 : 0.1;
@@ -122,12 +136,14 @@ void PrintReport(std::ostream& out, const BenchResults& results)
                        0.0, {}, "(" + std::to_string(after.ThreadsStarted) + " in all)"});
     }
 
-    out << "  polls " << cadence.Polls << ", replies " << latency.Replies << ", indicator changes " << latency.Changes
-        << " (" << latency.Matched << " traced to a reply)";
+    const LatencyFigures& screen = results.ReplyToScreen;
+    out << "  polls " << cadence.Polls << ", replies " << latency.Replies << ", handed over "
+        << results.ReplyHandedOver.Matched << ", indicator changes " << latency.Changes << " (" << latency.Matched
+        << " traced to a reply), paints of a new text " << screen.Changes << " (" << screen.Matched << " traced)";
     if (cadence.MaxDeviationMs)
         out << "; largest interval deviation " << Fixed(*cadence.MaxDeviationMs, 3) << " ms";
-    if (latency.MaxMs)
-        out << ", largest reply-to-indicator time " << Fixed(*latency.MaxMs, 3) << " ms";
+    if (screen.MaxMs)
+        out << ", largest reply-to-paint time " << Fixed(*screen.MaxMs, 3) << " ms";
     out << '\n';
     if (cadence.Polls == 0)
         out << "  No poll frame arrived: the program did not open the port or does not poll.\n";

@@ -15,7 +15,11 @@ struct BenchResults {
     int PollingSeconds = 0;
     int AfterHangUpSeconds = 0;
     CadenceFigures Cadence;
+    // From a reply's last byte written to: the reply on the user-interface
+    // thread, the temperature indicator's new text, that text painted.
+    LatencyFigures ReplyHandedOver;
     LatencyFigures ReplyToIndicator;
+    LatencyFigures ReplyToScreen;
     ActivityFigures Polling;
     ActivityFigures AfterHangUp;
     std::optional<std::uint64_t> ResidentBytes; // at the end of polling

@@ -1,6 +1,7 @@
 // vlagomer-bench: the real main window polls an instrument played on a
 // pseudo-terminal, on the X display and offscreen; prints the cadence on the
-// wire, the time from a reply to the indicator, the program's CPU time,
+// wire, the time from a reply to the window's thread, to the indicator's
+// text and to that text painted, the program's CPU time,
 // wake-ups, threads started and memory while polling and after the
 // instrument has hung up, and the program's start-up time.
 #include "app/Application.h"
@@ -10,9 +11,11 @@
 #include "bench/CpuClock.h"
 #include "bench/Figures.h"
 #include "bench/InstrumentPeer.h"
+#include "bench/PaintTimes.h"
 #include "bench/ProcessCounters.h"
 #include "bench/Report.h"
 #include "bench/StartupTime.h"
+#include "link/SerialLink.h"
 #include "protocol/StatusReadings.h"
 
 #include <QByteArray>
@@ -23,6 +26,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <array>
 #include <cerrno>
 #include <exception>
 #include <filesystem>
@@ -108,12 +112,24 @@ BenchResults Measure(const BenchOptions& options)
     auto form = std::make_unique<MainWindow>();
     form->show();
 
+    const std::size_t expectedReplies = static_cast<std::size_t>(options.PollingSeconds) * 4 + 64;
+    // Each reply as it reaches the window's thread, before the window has
+    // decoded it; its text is worked out afterwards.
+    std::vector<std::pair<BenchClock::time_point, std::array<std::uint8_t, StatusFrameLength>>> handedOver;
+    handedOver.reserve(expectedReplies);
+    const LinkHandOvers window = form->link().HandOvers();
+    form->link().SetHandOvers({[&handedOver, show = window.Reply](const ReceivedReply& reply) {
+                                   handedOver.emplace_back(BenchClock::now(), reply.StatusFrame());
+                                   show(reply);
+                               },
+                               window.SendResult});
     std::vector<IndicatorChange> changes;
-    changes.reserve(static_cast<std::size_t>(options.PollingSeconds) * 4 + 64);
+    changes.reserve(expectedReplies);
     QObject::connect(form->temperatureIndicator, &QLineEdit::textChanged, form.get(), [&changes](const QString& text) {
         const BenchClock::time_point at = BenchClock::now();
         changes.push_back({at, text});
     });
+    const PaintTimes* const paints = new PaintTimes(form->temperatureIndicator);
 
     std::cerr << "vlagomer-bench: " << results.Platform << ": polling over " << results.Path << " for "
               << options.PollingSeconds << " s, then " << options.AfterHangUpSeconds << " s after the hang-up"
@@ -148,11 +164,18 @@ BenchResults Measure(const BenchOptions& options)
     RunEventLoopFor(std::chrono::seconds(options.AfterHangUpSeconds));
     results.AfterHangUp = Between(hungUp, Usage::Now());
 
+    const std::vector<IndicatorChange> painted = paints->Painted();
     form->close();
     form.reset();
 
+    std::vector<IndicatorChange> handOvers;
+    for (const auto& [at, frame] : handedOver)
+        handOvers.push_back({at, QString::fromStdString(ReadingText(frame, Reading::Temperature))});
+    const std::vector<QString> replyTexts = ReplyTemperatureTexts();
     results.Cadence = MeasureCadence(instrument.PollArrivals(), PollInterval);
-    results.ReplyToIndicator = MeasureReplyToIndicator(instrument.ReplyWrites(), changes, ReplyTemperatureTexts());
+    results.ReplyHandedOver = MeasureReplyToIndicator(instrument.ReplyWrites(), handOvers, replyTexts);
+    results.ReplyToIndicator = MeasureReplyToIndicator(instrument.ReplyWrites(), changes, replyTexts);
+    results.ReplyToScreen = MeasureReplyToIndicator(instrument.ReplyWrites(), painted, replyTexts);
     results.PeerFailure = instrument.Failure();
     return results;
 }

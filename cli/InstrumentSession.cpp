@@ -2,6 +2,7 @@
 
 #include "cli/Console.h"
 #include "link/PortFailureReason.h"
+#include "link/TickSchedule.h"
 #include "platform/Thread.h"
 #include "platform/WinSerial.h"
 
@@ -122,18 +123,23 @@ std::optional<std::string> InstrumentSession::Run(std::optional<std::chrono::mil
     CatchStopRequests(RequestStop);
     QEventLoop loop;
     quit_ = [&loop] { loop.quit(); };
-    // One tick at a time, each timed from the end of the one before: a late
-    // tick is never followed by one that catches up.
+    // One tick at a time, each on the schedule: polls keep their cadence, and
+    // a late tick is never followed by one that catches up.
+    constexpr std::chrono::milliseconds interval(ExchangeScheduler::TickInterval);
+    TickSchedule schedule;
+    schedule.Start(TickSchedule::Clock::now(), interval);
     QTimer ticks;
     ticks.setSingleShot(true);
     ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(ExchangeScheduler::TickInterval);
-    QObject::connect(&ticks, &QTimer::timeout, [this, &ticks] {
+    QObject::connect(&ticks, &QTimer::timeout, [this, &ticks, &schedule, interval] {
         Tick();
-        if (!ended_)
-            ticks.start();
+        if (ended_)
+            return;
+        const TickSchedule::Clock::time_point now = TickSchedule::Clock::now();
+        schedule.Next(now, interval);
+        ticks.start(schedule.Wait(now));
     });
-    ticks.start();
+    ticks.start(interval);
     QTimer deadline;
     deadline.setSingleShot(true);
     deadline.setTimerType(Qt::PreciseTimer);

@@ -3,9 +3,10 @@
 // poll tick, which asks for the status frame and runs the link watchdog, and
 // a work tick, which sends what is waiting: the next step of a grade
 // transfer, else a staged command, once a status frame has come since the
-// port was opened. The scheduler never waits for a reply. Each tick is timed
-// from the end of the one before (single shot), so a late tick is never
-// followed by one that catches up. User-interface thread only.
+// port was opened. The scheduler never waits for a reply. The ticks keep a
+// fixed beat (TickSchedule): a late tick is never followed by one that
+// catches up, and the send worker keeps frames 250 ms apart. User-interface
+// thread only.
 #include "link/SerialLink.h"
 #include "protocol/FrameConstants.h"
 #include "protocol/Frames.h"

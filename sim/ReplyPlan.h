@@ -16,7 +16,10 @@ struct ReplyFaults {
     bool Silent = false;             // never answer
     Microseconds Delay{0};           // from the end of the frame to the first byte
     std::vector<std::size_t> Split;  // burst sizes; what is left goes last
-    Microseconds SplitPause{50'000}; // between two bursts
+    // Between two bursts: a USB serial adapter's latency timer, 16 ms by
+    // default on FTDI chips, the longest a reply's bytes are held up on the
+    // way to the program.
+    Microseconds SplitPause{16'000};
     std::size_t Extra = 0;           // random bytes after the reply
     std::size_t Garbage = 0;         // random bytes before the reply
     bool Realtime = false;           // pace bytes as a 9600 baud line would

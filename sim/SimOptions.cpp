@@ -206,7 +206,8 @@ Faults:
   --delay MS           answer MS milliseconds late
   --split N[,M...]     send each reply in bursts of N, M, ... bytes (the rest
                        goes last) with a pause between bursts
-  --split-pause MS     that pause (default 50)
+  --split-pause MS     that pause (default 16, as a USB adapter's latency
+                       timer holds bytes up)
   --extra N            append N random bytes to each reply
   --garbage N          send N random bytes before each reply
   --hangup-after S     after S seconds close the line and exit; on a

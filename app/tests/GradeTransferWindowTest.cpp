@@ -237,8 +237,9 @@ TEST_P(DownloadLatency, GivesTheInstrumentsTableOrStopsSayingSo)
     int filled = 0;
     while (emptied && filled < 31 && Row(filled + 1) != GradeRecord{})
         ++filled;
-    if (GetParam().exact)
+    if (GetParam().exact) {
         EXPECT_EQ(StatusLine(), DownloadDone);
+    }
     if (StatusLine() == DownloadDone) {
         EXPECT_EQ(filled, 3);
     } else {

@@ -46,6 +46,12 @@ QString Shown(const std::vector<std::uint8_t>& reply, Reading reading)
     return QString::fromStdString(ReadingText(StatusBytes(reply.data(), StatusFrameLength), reading));
 }
 
+// The timer's next firing stands for a work tick skipped and the poll after it.
+bool TicksSparse(const MainWindow& form)
+{
+    return form.tickSchedule().Pending() == std::chrono::milliseconds(ExchangeScheduler::SparseTickInterval);
+}
+
 TEST_F(Link, FirstFrameIsThePollHalfASecondAfterOpeningAndItsReplyIsShown)
 {
     const auto opened = Clock::now();
@@ -81,7 +87,7 @@ TEST_F(Link, EmptyWorkTicksAreSkippedAndAStagedCommandStillLeavesBeforeTheNextPo
 {
     Open(peer.Path());
     AnswerAPoll(peer);
-    ASSERT_TRUE(RunWindowUntil([&] { return form.exchangeTimer->interval() == ExchangeScheduler::SparseTickInterval; }));
+    ASSERT_TRUE(RunWindowUntil([&] { return TicksSparse(form); }));
     EXPECT_EQ(Receive(peer, 34), pollFrame) << "nothing between two polls";
 
     Bytes command(CommandFrameLength);
@@ -95,7 +101,7 @@ TEST_F(Link, EmptyWorkTicksAreSkippedAndAStagedCommandStillLeavesBeforeTheNextPo
     loop.exec();
     EXPECT_EQ(Receive(peer, 34), command) << "the command leaves at the work tick after the poll";
     EXPECT_EQ(Receive(peer, 34), pollFrame);
-    EXPECT_TRUE(RunWindowUntil([&] { return form.exchangeTimer->interval() == ExchangeScheduler::SparseTickInterval; }));
+    EXPECT_TRUE(RunWindowUntil([&] { return TicksSparse(form); }));
 }
 
 TEST_F(Link, WatchdogReportsTheSixthPollWithoutReplyAndClearsAtThePollAfterOne)

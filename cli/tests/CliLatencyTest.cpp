@@ -63,8 +63,9 @@ TEST_P(CliReadLatency, GivesTheExactTableOrFailsSayingSo)
     QTemporaryDir folder;
     const fs::path file = fs::path(folder.path().toStdString()) / "read.lbr";
     const CliResult run = RunCli(RussianUser, {"read", simulator.Path(), "-o", file.string()}, 90s);
-    if (GetParam().exact)
+    if (GetParam().exact) {
         EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    }
     if (run.ExitCode == 0) {
         EXPECT_EQ(FileBytes(file), InstrumentTable()) << "success with a table that is not the instrument's";
     } else {

@@ -622,11 +622,12 @@ TEST_P(DownloadStream, GivesTheExactTableOrStopsNeverAWrongOne)
     EXPECT_EQ(done, stream.exact) << side.statuses.last().toStdString();
     for (int row = 1; row <= TransferRowCount; ++row) {
         const QString name = side.rows[static_cast<std::size_t>(row)].Name.trimmed();
-        if (done && row <= stream.rows)
+        if (done && row <= stream.rows) {
             EXPECT_EQ(name, QStringLiteral("row %1").arg(row - 1));
-        else if (!done || row > stream.rows)
+        } else {
             EXPECT_TRUE(name.isEmpty() || name == QStringLiteral("row %1").arg(row - 1))
                 << "row " << row << " holds " << name.toStdString();
+        }
     }
 }
 

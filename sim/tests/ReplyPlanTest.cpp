@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, ReplyPlanTest,
         PlanCase{"AtOnce", {}, {32}, {0us}, 0},
         PlanCase{"Late", Faults([](ReplyFaults& f) { f.Delay = 120ms; }), {32}, {120ms}, 0},
         PlanCase{"SplitTwentyTwelve", Faults([](ReplyFaults& f) { f.Split = {20, 12}; }), {20, 12},
-                 {0us, 50ms}, 0},
+                 {0us, 16ms}, 0},
         PlanCase{"SplitRestGoesLast",
                  Faults([](ReplyFaults& f) {
                      f.Split = {5, 10};
