@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ExceptionDisplay.h"
+#include "app/FrameInScreen.h"
 #include "app/HandlerBinding.h"
 #include "app/Pictures.h"
 #include "app/ReadingColours.h"
@@ -225,7 +226,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     RunHandler([&] { onClose(this); });
-    choices_.SetPosition(pos());
+    choices_.SetPosition(frameGeometry().topLeft());
     event->accept();
 }
 
@@ -292,6 +293,7 @@ void MainWindow::buildWindow()
     resize(DesignedSize);
     if (const QScreen* shown = screen())
         fitInto(shown->availableGeometry());
+    new FrameInScreen(*this);
 }
 
 void MainWindow::fitInto(const QRect& area)
