@@ -13,6 +13,8 @@ FrameInScreen::FrameInScreen(QWidget& window) : QObject(&window), window_(window
     // The window manager draws the frame before the window is first exposed.
     window.winId();
     window.windowHandle()->installEventFilter(this);
+    // What the platform tells before the window is shown, it was placed with.
+    placedWith_ = window.windowHandle()->frameMargins();
 }
 
 bool FrameInScreen::eventFilter(QObject* watched, QEvent* event)
