@@ -3,6 +3,7 @@
 #include "app/ExceptionDisplay.h"
 #include "app/FrameInScreen.h"
 #include "app/HandlerBinding.h"
+#include "app/KeyFilters.h"
 #include "app/Pictures.h"
 #include "app/ReadingColours.h"
 #include "app/SortsFolder.h"
@@ -608,6 +609,18 @@ void MainWindow::arrangeKeyboard()
         auto* shortcut = new QShortcut(keys, button);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    }
+
+    // A Cyrillic Alt letter answers in the Latin layout too, as the toolkit's
+    // own does: while its button is shown and enabled, pressed for a moment.
+    // A button's caption may change, its letter does not.
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        const QKeySequence latin = LatinMnemonic(button->text());
+        if (latin.isEmpty())
+            continue;
+        auto* shortcut = new QShortcut(latin, button);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::animateClick);
     }
 }
 

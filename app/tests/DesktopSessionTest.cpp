@@ -362,6 +362,36 @@ TEST(DesktopSession, AfterEveryDialogTheWindowTakesTheNextClickAndKeys)
     EXPECT_EQ(form.accessCodeInput->text().toStdString(), "4321");
 }
 
+// An Alt letter is the key it is on the keyboard: "За&грузить с ПК" (Alt+Г)
+// opens its dialog at Alt+U in the US layout, with the focus in a field
+// typed into.
+TEST(DesktopSession, CyrillicAltLetterAnswersInTheLatinLayoutToo)
+{
+    Desktop desktop;
+    START_DESKTOP(desktop);
+    ASSERT_TRUE(::Run({"setxkbmap", "us"})) << "setxkbmap failed";
+    MainWindow form;
+    form.pages->setCurrentWidget(form.gradePage);
+    form.show();
+    const User user(form);
+    const auto formActive = [&] { return ShownWindowOf<QFileDialog>() == nullptr && QApplication::activeWindow() == &form; };
+    const auto dialogActive = [] {
+        QFileDialog* dialog = ShownWindowOf<QFileDialog>();
+        return dialog != nullptr && QApplication::activeWindow() == dialog;
+    };
+    const std::vector<Step> steps{
+        {"the window is shown and active", formActive, [&] { user.Click(form.accessCodeInput); }},
+        {"the access code field takes the focus", [&] { return QApplication::focusWidget() == form.accessCodeInput; },
+         [&] { user.Type(QStringLiteral("12")); }},
+        {"the code typed arrives", [&] { return form.accessCodeInput->text().endsWith(QLatin1String("12")); },
+         [&] { user.Key("alt+u"); }},
+        {"Alt+U opens the dialog of \"Загрузить с ПК\"", dialogActive, [&] { user.Key("Escape"); }},
+        {"the window is active again", formActive, [] {}},
+    };
+    const std::optional<std::string> stuck = RunSteps(steps, 10s);
+    EXPECT_FALSE(stuck) << "waited in vain: " << stuck.value_or("");
+}
+
 // The frame openbox draws is where the window left it, start after start,
 // from a position remembered and from the first start's own.
 TEST(DesktopSession, WindowFrameOpensWhereItWasClosedStartAfterStart)
