@@ -9,7 +9,6 @@
 
 FrameInScreen::FrameInScreen(QWidget& window) : QObject(&window), window_(window)
 {
-    window.installEventFilter(this);
     // The window manager draws the frame before the window is first exposed.
     window.winId();
     window.windowHandle()->installEventFilter(this);
@@ -19,10 +18,12 @@ FrameInScreen::FrameInScreen(QWidget& window) : QObject(&window), window_(window
 
 bool FrameInScreen::eventFilter(QObject* watched, QEvent* event)
 {
-    const QEvent::Type type = event->type();
-    if ((watched == &window_ && (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize))
-        || (watched == window_.windowHandle() && type == QEvent::Expose))
+    // Once only: later frames are the user's doing (a maximised window
+    // loses its borders) and the window stays as the user put it.
+    if (event->type() == QEvent::Expose && window_.windowHandle()->isExposed()) {
+        watched->removeEventFilter(this);
         keepInside();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -4,9 +4,9 @@
 // manager's, and on X11 its size is known only after the window is shown: a
 // window placed before, with no frame counted, has its client area where the
 // frame was meant to be. When the frame it gets differs from the one it was
-// placed with, the window is moved so that the frame is where it was meant
-// to be, then moved and cut into the area. A window the user moves later is
-// left where it is.
+// placed with, when the window is first exposed, the window is moved so that
+// the frame is where it was meant to be, then moved and cut into the area.
+// A window the user moves or maximises later is left as it is.
 #include <QMargins>
 #include <QObject>
 
