@@ -1,7 +1,9 @@
 #include "app/MainWindow.h"
 
 #include "app/ExceptionDisplay.h"
+#include "app/FrameInScreen.h"
 #include "app/HandlerBinding.h"
+#include "app/KeyFilters.h"
 #include "app/Pictures.h"
 #include "app/ReadingColours.h"
 #include "app/SortsFolder.h"
@@ -225,7 +227,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     RunHandler([&] { onClose(this); });
-    choices_.SetPosition(pos());
+    choices_.SetPosition(frameGeometry().topLeft());
     event->accept();
 }
 
@@ -292,6 +294,7 @@ void MainWindow::buildWindow()
     resize(DesignedSize);
     if (const QScreen* shown = screen())
         fitInto(shown->availableGeometry());
+    new FrameInScreen(*this);
 }
 
 void MainWindow::fitInto(const QRect& area)
@@ -606,6 +609,18 @@ void MainWindow::arrangeKeyboard()
         auto* shortcut = new QShortcut(keys, button);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+    }
+
+    // A Cyrillic Alt letter answers in the Latin layout too, as the toolkit's
+    // own does: while its button is shown and enabled, pressed for a moment.
+    // A button's caption may change, its letter does not.
+    for (QAbstractButton* button : findChildren<QAbstractButton*>()) {
+        const QKeySequence latin = LatinMnemonic(button->text());
+        if (latin.isEmpty())
+            continue;
+        auto* shortcut = new QShortcut(latin, button);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, button, &QAbstractButton::animateClick);
     }
 }
 

@@ -160,6 +160,10 @@ public:
     // portDiscoveryRoot; run each time the list drops down.
     void refreshPortList();
     std::filesystem::path portDiscoveryRoot = "/";
+    // At the program's start: with no port remembered, the first USB serial
+    // adapter found under portDiscoveryRoot is offered in place of "COM1".
+    // The list keeps its own names.
+    void offerFoundAdapter();
     // The port the box names: a device shown by what it is ("USB-SERIAL
     // CH340 (COM5)") opens by its name ("COM5"); typed text as it stands.
     QString chosenPortName() const;

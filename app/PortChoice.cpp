@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -40,6 +41,17 @@ void MainWindow::refreshPortList()
     if (const int index = portNameBox->findText(typed); index >= 0)
         portNameBox->setCurrentIndex(index);
     portNameBox->setEditText(typed);
+}
+
+void MainWindow::offerFoundAdapter()
+{
+    // "COM1", the first of the list's own names, never exists on Linux.
+    if (!choices_.Port().isEmpty())
+        return;
+    const std::vector<SerialDevice> devices = DiscoverSerialDevices(portDiscoveryRoot);
+    const auto adapter = std::find_if(devices.begin(), devices.end(), [](const SerialDevice& device) { return device.UsbAdapter; });
+    if (adapter != devices.end())
+        portNameBox->setCurrentText(QFile::decodeName(QByteArray::fromStdString(adapter->Path)));
 }
 
 QString MainWindow::chosenPortName() const

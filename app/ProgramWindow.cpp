@@ -7,6 +7,7 @@
 std::unique_ptr<QWidget> CreateProgramWindow(const ProgramOptions& options)
 {
     auto form = std::make_unique<MainWindow>(RememberedChoices(UserChoicesFile()));
+    form->offerFoundAdapter();
     if (options.Service)
         form->openServiceWindow();
     new TerminationSignals([window = form.get()] { RunHandler([window] { window->closeUnattended(); }); }, form.get());

@@ -1,7 +1,7 @@
 #pragma once
 // What the user chose last, kept from one run to the next in a settings file:
-// the port that opened, the folder of each file dialog, the window's
-// position. A missing, unreadable or corrupt file, or a value of the wrong
+// the port that opened, the folder of each file dialog, the position of the
+// window's frame. A missing, unreadable or corrupt file, or a value of the wrong
 // kind in it, reads as nothing remembered; a file that cannot be written
 // keeps nothing. Neither is reported: the program works as on a first start.
 // The file is read once, when the choices are made; copies share what was read.

@@ -1,5 +1,6 @@
 #include "app/ServiceWindow.h"
 
+#include "app/FrameInScreen.h"
 #include "app/MainWindow.h"
 #include "app/WindowFonts.h"
 
@@ -11,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -59,7 +62,8 @@ ServiceWindow::ServiceWindow(MainWindow& form) : QWidget(&form, Qt::Window)
     panels->addWidget(form.rawTransferPanel, 1);
     panels->addWidget(form.fileOutputPanel);
 
-    auto* columns = new QHBoxLayout(this);
+    auto* content = new QWidget;
+    auto* columns = new QHBoxLayout(content);
     columns->addLayout(commands);
     columns->addLayout(panels, 1);
 
@@ -75,6 +79,24 @@ ServiceWindow::ServiceWindow(MainWindow& form) : QWidget(&form, Qt::Window)
         panel->setEnabled(true);
         panel->show();
     }
+
+    // Taller than a 768-pixel screen: as the main window's pages, the content
+    // keeps its size and scrolls in a window cut to the screen.
+    auto* scroller = new QScrollArea;
+    scroller->setObjectName(QStringLiteral("ServiceScroller"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setFocusPolicy(Qt::NoFocus);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(content);
+    auto* window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->addWidget(scroller);
+    const QSize wanted = content->sizeHint();
+    if (const QScreen* shown = form.screen())
+        resize(wanted.boundedTo(shown->availableGeometry().size()));
+    else
+        resize(wanted);
+    new FrameInScreen(*this);
 }
 
 // "Загружаемые": copy the received values across, edit them, write them.

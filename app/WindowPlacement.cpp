@@ -22,3 +22,11 @@ std::optional<QRect> PlaceOnScreen(QPoint position, QSize size, const QList<QRec
     }
     return std::nullopt;
 }
+
+QRect KeptInside(const QRect& frame, const QRect& area)
+{
+    QRect kept(frame.topLeft(), frame.size().boundedTo(area.size()));
+    kept.moveLeft(std::clamp(kept.left(), area.left(), area.right() + 1 - kept.width()));
+    kept.moveTop(std::clamp(kept.top(), area.top(), area.bottom() + 1 - kept.height()));
+    return kept;
+}

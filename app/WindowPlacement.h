@@ -19,3 +19,6 @@ QRect PlaceInArea(QSize designed, const QMargins& frame, const QRect& area);
 // top-left corner and moved the least way into it when it sticks out;
 // nothing when no area holds that corner.
 std::optional<QRect> PlaceOnScreen(QPoint position, QSize size, const QList<QRect>& areas);
+
+// `frame` cut to `area`'s size and moved the least way into it.
+QRect KeptInside(const QRect& frame, const QRect& area);

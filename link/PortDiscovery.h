@@ -19,6 +19,8 @@ struct SerialDevice {
     std::string Target;      // for a by-id name, the device it stands for; else empty (always on Windows)
     std::string Description; // Windows: the device's friendly name, "USB-SERIAL CH340 (COM5)"; empty
                              // when it has none, and always on Linux. UTF-8.
+    bool UsbAdapter;         // Linux: a USB serial adapter (a "usb-" by-id name, ttyUSB, ttyACM);
+                             // false for a built-in UART, and always on Windows, which does not tell.
 };
 
 // `root` is the folder that holds dev/ and sys/ ("/" on a running system;

@@ -90,17 +90,17 @@ std::vector<SerialDevice> DiscoverSerialDevices(const fs::path& root)
         // A link left behind by an adapter that has just been pulled leads nowhere.
         if (!fs::exists(byId / name, error))
             continue;
-        devices.push_back({(shownById / name).string(), LinkTarget(byId / name, shownById), {}});
+        devices.push_back({(shownById / name).string(), LinkTarget(byId / name, shownById), {}, name.starts_with("usb-")});
     }
 
     const fs::path dev = root / "dev";
     for (const std::string_view prefix : {"ttyUSB", "ttyACM"}) {
         for (const std::string& name : NumberedDevices(dev, prefix))
-            devices.push_back({"/dev/" + name, {}, {}});
+            devices.push_back({"/dev/" + name, {}, {}, true});
     }
     for (const std::string& name : NumberedDevices(dev, "ttyS")) {
         if (HasUart(root, name))
-            devices.push_back({"/dev/" + name, {}, {}});
+            devices.push_back({"/dev/" + name, {}, {}, false});
     }
     return devices;
 }

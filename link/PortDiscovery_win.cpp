@@ -16,7 +16,7 @@ std::vector<SerialDevice> DiscoverSerialDevices(const std::filesystem::path&)
             if (SamePortName(device.PortName, name) && (named == nullptr || (device.Present && !named->Present)))
                 named = &device;
         }
-        devices.push_back({name, {}, named != nullptr ? named->FriendlyName : std::string()});
+        devices.push_back({name, {}, named != nullptr ? named->FriendlyName : std::string(), false});
     }
     return devices;
 }

@@ -5,13 +5,16 @@
 #include "app/Application.h"
 #include "app/ToolkitEnvironment.h"
 #include "app/MainWindow.h"
+#include "app/RememberedChoices.h"
 #include "platform/controls/StringGrid.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -114,13 +117,14 @@ void Stop(pid_t pid)
 // A virtual X server on a free display, with openbox managing its windows.
 class XSession {
 public:
-    XSession()
+    // `screen` as Xvfb takes it: "1366x768x24".
+    explicit XSession(const std::string& screen = "1600x1000x24")
     {
         int pipeFds[2];
         if (pipe(pipeFds) != 0)
             return;
         // The server picks a free display and writes its number to the pipe.
-        server_ = StartServer({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", "1600x1000x24",
+        server_ = StartServer({"Xvfb", "-displayfd", std::to_string(pipeFds[1]), "-screen", "0", screen,
                          "-nolisten", "tcp"});
         close(pipeFds[1]);
         std::string number;
@@ -251,22 +255,58 @@ void WriteFile(const QString& path, const QByteArray& bytes)
     file.write(bytes);
 }
 
+// The program's application object on a virtual X server with openbox, as the
+// program makes it; skips the test where no X server can be started.
+class Desktop {
+public:
+    explicit Desktop(const std::string& screen = "1600x1000x24") : session_(screen)
+    {
+        if (!session_.Started())
+            return;
+        PrepareToolkitEnvironment();
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        application_.emplace(argc_, argv_);
+        Application::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        ready_ = QTest::qWaitFor([] { return XSession::ManagerReady(); }, 20000);
+    }
+
+    bool Started() const { return session_.Started(); }
+    const std::string& Failure() const { return session_.Failure(); }
+    // Whether openbox manages the windows.
+    bool Ready() const { return ready_; }
+
+private:
+    XSession session_;
+    int argc_ = 1;
+    char name_[14] = "desktop_tests";
+    char* argv_[2] = {name_, nullptr};
+    std::optional<Application> application_;
+    bool ready_ = false;
+};
+
+#define START_DESKTOP(desktop)                                                                                        \
+    if (!(desktop).Started())                                                                                         \
+        GTEST_SKIP() << "no X server for this test: " << (desktop).Failure();                                         \
+    ASSERT_TRUE((desktop).Ready()) << "openbox did not start"
+
+// Once the window manager has framed a shown window, and the window has
+// taken the place it goes to with that frame.
+bool Framed(QWidget& window)
+{
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    if (!QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }, 5000))
+        return false;
+    QTest::qWait(300);
+    return true;
+}
+
 // After a dialog or a message box has closed, the main window is active
 // again: the very next click works and the keys reach the field clicked.
 TEST(DesktopSession, AfterEveryDialogTheWindowTakesTheNextClickAndKeys)
 {
-    XSession session;
-    if (!session.Started())
-        GTEST_SKIP() << "no X server for this test: " << session.Failure();
-
-    PrepareToolkitEnvironment();
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    static int argc = 1;
-    static char name[] = "desktop_tests";
-    static char* argv[] = {name, nullptr};
-    Application application(argc, argv);
-    Application::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    ASSERT_TRUE(QTest::qWaitFor([] { return XSession::ManagerReady(); }, 20000)) << "openbox did not start";
+    Desktop desktop;
+    START_DESKTOP(desktop);
 
     QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/vlagomer-desktop-XXXXXX"));
     const QString first = folder.filePath(QStringLiteral("first.lbr"));
@@ -321,5 +361,105 @@ TEST(DesktopSession, AfterEveryDialogTheWindowTakesTheNextClickAndKeys)
     EXPECT_FALSE(stuck) << "waited in vain: " << stuck.value_or("");
     EXPECT_EQ(form.accessCodeInput->text().toStdString(), "4321");
 }
+
+// An Alt letter is the key it is on the keyboard: "За&грузить с ПК" (Alt+Г)
+// opens its dialog at Alt+U in the US layout, with the focus in a field
+// typed into.
+TEST(DesktopSession, CyrillicAltLetterAnswersInTheLatinLayoutToo)
+{
+    Desktop desktop;
+    START_DESKTOP(desktop);
+    ASSERT_TRUE(::Run({"setxkbmap", "us"})) << "setxkbmap failed";
+    MainWindow form;
+    form.pages->setCurrentWidget(form.gradePage);
+    form.show();
+    const User user(form);
+    const auto formActive = [&] { return ShownWindowOf<QFileDialog>() == nullptr && QApplication::activeWindow() == &form; };
+    const auto dialogActive = [] {
+        QFileDialog* dialog = ShownWindowOf<QFileDialog>();
+        return dialog != nullptr && QApplication::activeWindow() == dialog;
+    };
+    const std::vector<Step> steps{
+        {"the window is shown and active", formActive, [&] { user.Click(form.accessCodeInput); }},
+        {"the access code field takes the focus", [&] { return QApplication::focusWidget() == form.accessCodeInput; },
+         [&] { user.Type(QStringLiteral("12")); }},
+        {"the code typed arrives", [&] { return form.accessCodeInput->text().endsWith(QLatin1String("12")); },
+         [&] { user.Key("alt+u"); }},
+        {"Alt+U opens the dialog of \"Загрузить с ПК\"", dialogActive, [&] { user.Key("Escape"); }},
+        {"the window is active again", formActive, [] {}},
+    };
+    const std::optional<std::string> stuck = RunSteps(steps, 10s);
+    EXPECT_FALSE(stuck) << "waited in vain: " << stuck.value_or("");
+}
+
+// The frame openbox draws is where the window left it, start after start,
+// from a position remembered and from the first start's own.
+TEST(DesktopSession, WindowFrameOpensWhereItWasClosedStartAfterStart)
+{
+    Desktop desktop;
+    START_DESKTOP(desktop);
+    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/vlagomer-desktop-XXXXXX"));
+    const QString file = folder.filePath(QStringLiteral("vlagomer.conf"));
+
+    const auto startAndClose = [&] {
+        MainWindow form{RememberedChoices(file)};
+        form.show();
+        EXPECT_TRUE(Framed(form));
+        const QPoint frame = form.frameGeometry().topLeft();
+        form.close();
+        return frame;
+    };
+    const QPoint first = startAndClose();
+    for (int start = 2; start <= 5; ++start)
+        EXPECT_EQ(startAndClose(), first) << "start " << start;
+
+    const QPoint chosen(37, 61);
+    RememberedChoices(file).SetPosition(chosen);
+    EXPECT_EQ(startAndClose(), chosen);
+    EXPECT_EQ(startAndClose(), chosen);
+}
+
+struct SmallScreenRow {
+    const char* name;
+    std::string screen;
+    QSize area;
+};
+
+void PrintTo(const SmallScreenRow& row, std::ostream* out)
+{
+    *out << row.screen;
+}
+
+class DesktopOnSmallScreen : public ::testing::TestWithParam<SmallScreenRow> {};
+
+// The title bar and the close button stay on the screen; what does not fit
+// scrolls.
+TEST_P(DesktopOnSmallScreen, MainAndServiceWindowsFitWithTheirFrames)
+{
+    Desktop desktop(GetParam().screen);
+    START_DESKTOP(desktop);
+    const QRect area(QPoint(), GetParam().area);
+    MainWindow form;
+    form.show();
+    form.openServiceWindow();
+    for (QWidget* window : {static_cast<QWidget*>(&form), form.serviceWindow}) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        ASSERT_TRUE(Framed(*window));
+        EXPECT_TRUE(area.contains(window->frameGeometry()))
+            << window->frameGeometry().x() << "," << window->frameGeometry().y() << " "
+            << window->frameGeometry().width() << "x" << window->frameGeometry().height();
+    }
+    // The service window's last control, the file output switch, scrolls into view.
+    auto* scroller = form.serviceWindow->findChild<QScrollArea*>(QStringLiteral("ServiceScroller"));
+    ASSERT_NE(scroller, nullptr);
+    scroller->ensureWidgetVisible(form.fileOutputBox);
+    const QRect shown(form.fileOutputBox->mapTo(scroller->viewport(), QPoint()), form.fileOutputBox->size());
+    EXPECT_TRUE(scroller->viewport()->rect().contains(shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, DesktopOnSmallScreen,
+                         ::testing::Values(SmallScreenRow{"Netbook", "1024x600x24", {1024, 600}},
+                                           SmallScreenRow{"Laptop", "1366x768x24", {1366, 768}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

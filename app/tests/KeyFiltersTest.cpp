@@ -73,4 +73,35 @@ INSTANTIATE_TEST_SUITE_P(
                       GradeKeyCase{"escape_refused", 2, u'\x1b', 0},
                       GradeKeyCase{"semicolon_refused", 2, u';', 0}));
 
+// The Latin key of a caption's Alt letter: the US key at the Cyrillic key's place.
+struct LatinMnemonicCase {
+    const char* Name;
+    const char* Caption;
+    const char* Latin; // empty: none
+};
+
+void PrintTo(const LatinMnemonicCase& row, std::ostream* out) { *out << row.Name; }
+
+class LatinMnemonics : public ::testing::TestWithParam<LatinMnemonicCase> {};
+
+TEST_P(LatinMnemonics, AreTheKeysAtTheSamePlace)
+{
+    const LatinMnemonicCase& row = GetParam();
+    EXPECT_EQ(LatinMnemonic(QString::fromUtf8(row.Caption)), QKeySequence(QString::fromLatin1(row.Latin)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Captions, LatinMnemonics,
+    ::testing::Values(LatinMnemonicCase{"LowerCaseLetter", "Открыть &порт", "Alt+G"},
+                      LatinMnemonicCase{"UpperCaseLetter", "&Очистить", "Alt+J"},
+                      LatinMnemonicCase{"InTheMiddle", "За&грузить с ПК", "Alt+U"},
+                      LatinMnemonicCase{"FirstKeyOfTheTopRow", "&Йод", "Alt+Q"},
+                      LatinMnemonicCase{"PunctuationKey", "&Жёлтый", "Alt+;"},
+                      LatinMnemonicCase{"YoOnTheBackQuote", "&Ёж", "Alt+`"},
+                      LatinMnemonicCase{"LastLetterOnTheStop", "&Юг", "Alt+."},
+                      LatinMnemonicCase{"LatinLetterAsItIs", "&Setup", ""},
+                      LatinMnemonicCase{"NoLetterMarked", "Button", ""},
+                      LatinMnemonicCase{"DoubledAmpersandIsNoMark", "A && Б", ""}),
+    [](const ::testing::TestParamInfo<LatinMnemonicCase>& info) { return std::string(info.param.Name); });
+
 } // namespace

@@ -250,7 +250,8 @@ protected:
         shownDialogs.clear();
         const bool downloading = form.gradeTransfer().Running();
         PressKey(GetParam().Keys.key(), GetParam().Keys.keyboardModifiers());
-        QCoreApplication::processEvents();
+        // An Alt key shows its button pressed for a moment before the click.
+        QTest::qWaitFor([&] { return clicks.count() > 0; }, 500);
         const bool effect = GetParam().Dialog != nullptr
                                 ? shownDialogs == QStringList{QLatin1String(GetParam().Dialog)}
                                 : form.gradeTransfer().Running() != downloading;
@@ -282,7 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ButtonKey{"CtrlO_Load", Qt::CTRL | Qt::Key_O, &MainWindow::loadFileButton, "OpenDialog1"},
                       ButtonKey{"CtrlS_Save", Qt::CTRL | Qt::Key_S, &MainWindow::saveFileButton, "SaveDialog1"},
                       ButtonKey{"F5_Read", QKeyCombination(Qt::Key_F5), &MainWindow::readFromInstrumentButton,
-                                nullptr}),
+                                nullptr},
+                      // "За&грузить с ПК", "Со&хранить на ПК", "&Считать с влагомера" in the US layout.
+                      ButtonKey{"AltU_Load", Qt::ALT | Qt::Key_U, &MainWindow::loadFileButton, "OpenDialog1"},
+                      ButtonKey{"AltBracket_Save", Qt::ALT | Qt::Key_BracketLeft, &MainWindow::saveFileButton,
+                                "SaveDialog1"},
+                      ButtonKey{"AltC_Read", Qt::ALT | Qt::Key_C, &MainWindow::readFromInstrumentButton, nullptr}),
     [](const ::testing::TestParamInfo<ButtonKey>& info) { return std::string(info.param.Name); });
 
 // ---- Enter and Escape in the grade grid --------------------------------------

@@ -179,6 +179,18 @@ class AccessibilityTree(unittest.TestCase):
             time.sleep(0.1)
         self.assertIn(("label", "Вывод в файл!"), panels)
 
+    def test_port_box_lists_its_choices(self):
+        self.show_page("Индикация")
+        boxes = [item[3] for item in self.tree()[MAIN] if item[1] == "combo box" and item[2] == "Порт"]
+        self.assertEqual(len(boxes), 1)
+        box = boxes[0]
+        lists = [box.getChildAtIndex(i) for i in range(box.childCount)]
+        lists = [child for child in lists if child is not None and child.getRoleName() == "list"]
+        self.assertEqual(len(lists), 1, "the port box has no list of choices")
+        choices = [lists[0].getChildAtIndex(i).name for i in range(lists[0].childCount)]
+        self.assertEqual(choices[:8], ["COM1", "COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM15"])
+        self.assertEqual(lists[0].parent.name, "Порт", "the list belongs to the box")
+
     def test_grade_page(self):
         self.show_page("Сорт нефти")
         self.check(GRADE_ROWS)

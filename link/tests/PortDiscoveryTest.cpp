@@ -100,6 +100,27 @@ TEST_F(FakeMachine, ByIdNamesSayWhichDeviceTheyStandFor)
     EXPECT_EQ(devices[1].Target, "");
 }
 
+// A USB adapter is what a user plugs the instrument into; a built-in UART,
+// or a by-id name of another bus, is not one.
+TEST_F(FakeMachine, UsbAdaptersAreToldFromBuiltInPorts)
+{
+    for (const char* name : {"ttyUSB0", "ttyACM0"})
+        Node(name);
+    SerialPortOf("ttyS0", "4");
+    ById("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", "../../ttyUSB0");
+    ById("pci-0000:00:16.3", "../../ttyS0");
+    std::vector<std::pair<std::string, bool>> found;
+    for (const SerialDevice& device : DiscoverSerialDevices(root))
+        found.emplace_back(device.Path, device.UsbAdapter);
+    EXPECT_EQ(found, (std::vector<std::pair<std::string, bool>>{
+                         {"/dev/serial/by-id/pci-0000:00:16.3", false},
+                         {"/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0", true},
+                         {"/dev/ttyUSB0", true},
+                         {"/dev/ttyACM0", true},
+                         {"/dev/ttyS0", false},
+                     }));
+}
+
 TEST_F(FakeMachine, AMachineWithoutSerialDevicesHasNone)
 {
     Node("tty0");

@@ -7,6 +7,7 @@
 #include "platform/controls/StringGridAccessible.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QKeySequence>
@@ -39,6 +40,25 @@ public:
             box()->showPopup();
         else
             QAccessibleWidget::doAction(action);
+    }
+
+    // The list of choices follows the box's own children, as the toolkit's
+    // combo box has it: its view lives in a popup of its own, no child of
+    // the box, and a reader would not find the choices otherwise.
+    int childCount() const override { return QAccessibleWidget::childCount() + 1; }
+
+    QAccessibleInterface* child(int index) const override
+    {
+        if (index == QAccessibleWidget::childCount())
+            return QAccessible::queryAccessibleInterface(box()->view());
+        return QAccessibleWidget::child(index);
+    }
+
+    int indexOfChild(const QAccessibleInterface* child) const override
+    {
+        if (child != nullptr && child->object() == box()->view())
+            return QAccessibleWidget::childCount();
+        return QAccessibleWidget::indexOfChild(child);
     }
 
 private:
