@@ -251,7 +251,8 @@ protected:
         const bool downloading = form.gradeTransfer().Running();
         PressKey(GetParam().Keys.key(), GetParam().Keys.keyboardModifiers());
         // An Alt key shows its button pressed for a moment before the click.
-        QTest::qWaitFor([&] { return clicks.count() > 0; }, 500);
+        // A key that clicks nothing is then told by the count below.
+        static_cast<void>(QTest::qWaitFor([&] { return clicks.count() > 0; }, 500));
         const bool effect = GetParam().Dialog != nullptr
                                 ? shownDialogs == QStringList{QLatin1String(GetParam().Dialog)}
                                 : form.gradeTransfer().Running() != downloading;
