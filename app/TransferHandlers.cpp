@@ -81,7 +81,8 @@ void MainWindow::buildTransfer()
                             [this](std::span<const std::uint8_t> frame, std::uint32_t expectedReply) {
                                 return link_.Send(frame, expectedReply);
                             },
-                            [this] { return link_.OpeningSequence(); }, &exchange_.CommandFrame()};
+                            [this] { return link_.OpeningSequence(); }, &exchange_.CommandFrame(),
+                            [this] { return link_.BytesWithoutReply(); }};
     gradeTransfer_ = std::make_unique<GradeTransfer>(*transferSide_, line, instrument_);
     exchange_.SetTransferSteps({[this] { return gradeTransfer_->Running(); }, [this] { gradeTransfer_->Step(); }});
 }

@@ -64,7 +64,8 @@ TransferLine InstrumentSession::Line()
             [this](std::span<const std::uint8_t> frame, std::uint32_t expectedReply) {
                 return link_.Send(frame, expectedReply);
             },
-            [this] { return link_.OpeningSequence(); }, &exchange_.CommandFrame()};
+            [this] { return link_.OpeningSequence(); }, &exchange_.CommandFrame(),
+            [this] { return link_.BytesWithoutReply(); }};
 }
 
 void InstrumentSession::SetTransfer(GradeTransfer& transfer)
@@ -111,8 +112,13 @@ void InstrumentSession::Tick()
     }
     Guarded([this] {
         if (exchange_.Tick() == TickOutcome::PollLinkLost)
-            FailLink(say_(Message::NoAnswer));
+            FailLink(NoReplyReason());
     });
+}
+
+std::string InstrumentSession::NoReplyReason() const
+{
+    return say_(link_.BytesWithoutReply() ? Message::LateAnswer : Message::NoAnswer);
 }
 
 std::optional<std::string> InstrumentSession::Run(std::optional<std::chrono::milliseconds> limit,

@@ -117,6 +117,7 @@ constexpr std::array Rows = {
     MessageRow{Message::PortWriteFailed, "запись в порт не удалась; возможно, адаптер отключён",
                "writing to the port failed; the adapter may have been unplugged"},
     MessageRow{Message::NoAnswer, "нет ответа от влагомера", "no answer from the instrument"},
+    MessageRow{Message::LateAnswer, "ответ влагомера пришёл слишком поздно", "the instrument's answer came too late"},
     MessageRow{Message::ReadInterrupted, "прервано: таблица сортов не считана",
                "interrupted: the grade table was not read"},
     MessageRow{Message::WriteInterrupted, "прервано: таблица сортов во влагомере может быть неполной",

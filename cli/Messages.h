@@ -39,6 +39,7 @@ enum class Message {
     CannotOpenPort,       // %1 port, %2 reason
     PortWriteFailed,
     NoAnswer,
+    LateAnswer, // bytes came, too late to be a reply
     ReadInterrupted,
     WriteInterrupted,
     NothingWritten,       // %1 what went wrong

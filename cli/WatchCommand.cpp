@@ -83,6 +83,6 @@ int WatchReadings(const CliCommand& command)
         return Failure(*failure);
     // A run shorter than the link watchdog's 3 s ends before it can tell.
     if (!answered)
-        return Failure(say(Message::NoAnswer));
+        return Failure(session.NoReplyReason());
     return ExitSuccess;
 }

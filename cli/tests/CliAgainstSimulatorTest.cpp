@@ -290,6 +290,17 @@ INSTANTIATE_TEST_SUITE_P(Commands, SilentInstrument,
                                            std::vector<std::string>{"write", "PORT", "FILE", "--code", "1234"}),
                          [](const ::testing::TestParamInfo<std::vector<std::string>>& info) { return info.param[0]; });
 
+// An instrument that answers a row request later than the read waits is not
+// told as a silent one.
+TEST(CliRead, AnAnswerTooLateIsToldAsLate)
+{
+    SimulatorProcess simulator({"--delay", "300"});
+    const CliResult run = RunCli(RussianUser, {"read", PortOf(simulator.Path())}, 30s);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "vlagomer-cli: ответ влагомера пришёл слишком поздно\n");
+    EXPECT_EQ(run.Out, "");
+}
+
 std::string FileBytes(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
