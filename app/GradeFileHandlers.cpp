@@ -53,7 +53,7 @@ void MainWindow::onSaveFileClicked(QObject*)
 bool MainWindow::saveGradeTable()
 {
     fileLinesList->clearLines();
-    gradeStatusLine->setText(QString());
+    showGradeStatus(QString());
     statusBar->showMessage(QString());
     QStringList lines;
     std::vector<GradeRecord> records;
@@ -123,7 +123,7 @@ void MainWindow::onLoadFileClicked(QObject*)
     }
     if (!mayReplaceGradeTable())
         return;
-    gradeStatusLine->setText(QString());
+    showGradeStatus(QString());
     const std::optional<QString> chosen = chooseGradeFile(openDialog);
     if (!chosen)
         return;

@@ -466,6 +466,8 @@ void MainWindow::buildGradePage()
     gradeStatusLine->setFont(SansFont(19, true));
     SetColour(gradeStatusLine, QPalette::WindowText, Qt::white);
     SetBackground(gradeStatusLine, Qt::black);
+    // Up to the page's right edge, less the margin its left side has too.
+    gradeStatusLine->setWrapWidth(DesignedSize.width() - 1080 - 24);
     stopTransferButton = Button(page, "btStopTransfer", QStringLiteral("&Прервать обмен"), {1080, 110, 220, 40});
     stopTransferButton->setFont(SansFont(16, true));
     stopTransferButton->hide();

@@ -218,6 +218,9 @@ public:
     // The stop button while a transfer runs, and the hint while it waits for
     // the port to open; run whenever a transfer or the port changes.
     void showTransferState();
+    // The grade page's status line; a long text wraps, and the access code
+    // below it moves down to make room.
+    void showGradeStatus(const QString& text);
 
     // Service panels.
     void onDtrClicked(QObject* sender);

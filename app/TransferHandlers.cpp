@@ -21,7 +21,7 @@ public:
     // Every start and end of a transfer shows here.
     void ShowStatus(const QString& text) override
     {
-        form_.gradeStatusLine->setText(text);
+        form_.showGradeStatus(text);
         form_.showTransferState();
     }
 
@@ -118,6 +118,16 @@ void MainWindow::onStopTransferClicked(QObject*)
 {
     gradeTransfer_->Cancel();
     showTransferState();
+}
+
+void MainWindow::showGradeStatus(const QString& text)
+{
+    gradeStatusLine->setText(text);
+    constexpr int captionTop = 232;
+    constexpr int gap = 8;
+    const int top = qMax(captionTop, gradeStatusLine->geometry().bottom() + 1 + gap);
+    accessCodeCaption->move(accessCodeCaption->x(), top);
+    accessCodeInput->move(accessCodeInput->x(), top + accessCodeCaption->height());
 }
 
 void MainWindow::showTransferState()
