@@ -318,9 +318,12 @@ void MainWindow::buildIndicationPage()
     waterReading->setFont(RobotoFont(67, true));
     SetColour(waterReading, QPalette::WindowText, LiveReadingColour);
     SetBackground(waterReading, Qt::black);
-    linkStatusLabel = new AutoSizeLabel(QString(), QRect(400, 8, 5, 13), page);
+    // As large as the captions and red: it tells the readings beside it are
+    // stale. Below the reading's row, which widens with its number.
+    linkStatusLabel = new AutoSizeLabel(QString(), QRect(376, 116, 5, 40), page);
     linkStatusLabel->setObjectName(QStringLiteral("lb_connect"));
-    linkStatusLabel->setFont(SansFont(11, true));
+    linkStatusLabel->setFont(SansFont(32, true));
+    SetColour(linkStatusLabel, QPalette::WindowText, Qt::red);
 
     gradeNumberIndicator = ValueField(page, "edPNumb", {13, 112, 108, 45}, 27);
     gradeNumberCaption = Caption(page, "Label14", QStringLiteral("Номер сорта"), {136, 112, 203, 37});

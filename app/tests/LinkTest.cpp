@@ -108,6 +108,13 @@ TEST_F(Link, WatchdogReportsTheSixthPollWithoutReplyAndClearsAtThePollAfterOne)
     ASSERT_EQ(Receive(peer, 34), pollFrame);
     EXPECT_EQ(form.linkStatusLabel->text(), NoLink);
     EXPECT_EQ(form.exchange().PollsLeft(), 0);
+    // As large as the readings' captions, and over none of the page's
+    // other controls, the widest reading among them.
+    EXPECT_GE(form.linkStatusLabel->height(), form.coefACaption->height());
+    form.waterReading->setText(QStringLiteral("W = 99.999"));
+    for (QWidget* other : form.indicationPage->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (other != form.linkStatusLabel && !other->isHidden())
+            EXPECT_FALSE(other->geometry().intersects(form.linkStatusLabel->geometry())) << other->objectName().toStdString();
 
     ASSERT_EQ(Receive(peer, 34), pollFrame);
     peer.Write(StatusFrameOf({}));
