@@ -366,6 +366,11 @@ void MainWindow::buildIndicationPage()
     portButton = FlatButton(page, "SpeedButton1", QStringLiteral("Открыть &порт"), {880, 416, 265, 57},
                               ButtonPicture(QStringLiteral("SpeedButton1")), 14);
     portButton->setCheckable(true);
+    portNoticeLine = Label(page, "PortNotice", QString(), {792, 478, 540, 84});
+    portNoticeLine->setFont(SansFont(16, true));
+    portNoticeLine->setWordWrap(true);
+    portNoticeLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetColour(portNoticeLine, QPalette::WindowText, Qt::darkRed);
     portButton->setFont(SansFont(32, true));
     SetColour(portButton, QPalette::ButtonText, Blue);
 

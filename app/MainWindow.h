@@ -96,6 +96,10 @@ public:
     QLabel* instrumentPicture;
     QComboBox* portNameBox;
     QToolButton* portButton;
+    // Under the port button: why the port would not open, until the next
+    // click; that it was opened again after a replug, for a few seconds.
+    QLabel* portNoticeLine;
+    static constexpr int ReopenNoticeMs = 6000;
 
     // "Индикация", hidden.
     QLineEdit *dtIndicator, *u1ZeroIndicator, *u2ZeroIndicator, *u1Indicator, *u2Indicator, *n1Indicator, *n2Indicator, *n3Indicator, *kIndicator;

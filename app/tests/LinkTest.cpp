@@ -385,6 +385,8 @@ TEST_F(Link, PortInUseIsNotOpened)
     Open(peer.Path());
     EXPECT_EQ(StatusText(), QStringLiteral("Не удалось открыть порт"));
     EXPECT_TRUE(form.statusBar->panel(0)->toolTip().contains(QStringLiteral("(PID %1)").arg(::getpid())));
+    EXPECT_EQ(form.portNoticeLine->text(), form.statusBar->panel(0)->toolTip()) << "the reason shows beside the port";
+    EXPECT_TRUE(form.portNoticeLine->isVisibleTo(form.indicationPage));
     EXPECT_FALSE(form.portButton->isChecked());
     EXPECT_FALSE(form.exchangeTimer->isActive());
     EXPECT_EQ(form.link().Handle(), INVALID_HANDLE_VALUE);
