@@ -82,6 +82,7 @@ bool MainWindow::saveGradeTable()
     const EncodedGradeList encoded = EncodeGradeList(records);
     SaveFileSafely(path, encoded.Bytes);
     gradeTableUnsaved_ = false;
+    showGridFile(path);
     statusBar->showMessage(QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     if (const QString changed = ChangedRowsText(rowNumbers, encoded); !changed.isEmpty())
         ShowWarning(changed);
@@ -129,6 +130,14 @@ void MainWindow::onLoadFileClicked(QObject*)
         return;
     fillGradeTable(ReadGradeListFileLines(*chosen));
     gradeTableUnsaved_ = false;
+    showGridFile(*chosen);
+}
+
+void MainWindow::showGridFile(const QString& path)
+{
+    statusBar->showMessage(QString());
+    setWindowTitle(path.isEmpty() ? WindowTitle
+                                  : WindowTitle + QStringLiteral("— ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 void MainWindow::fillGradeTable(const std::vector<std::string>& lines)

@@ -233,7 +233,7 @@ void MainWindow::buildWindow()
 {
     MapFontNames();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Влагомер 'эталонный мобильный "));
+    setWindowTitle(WindowTitle);
     setWindowIcon(WindowIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);

@@ -46,6 +46,7 @@ class QToolButton;
 constexpr int CalibrationInputCount = 6;
 
 inline const char* const NoLinkText = "Нет связи с прибором";
+inline const QString WindowTitle = QStringLiteral("Влагомер 'эталонный мобильный ");
 // A calibration or service command clicked while the port is closed.
 inline const char* const CommandPortClosedText = "Порт закрыт: команда не отправлена";
 
@@ -225,6 +226,10 @@ public:
     // The grade page's status line; a long text wraps, and the access code
     // below it moves down to make room.
     void showGradeStatus(const QString& text);
+    // The file the grid holds, named in the title; empty: none, the grid
+    // holds the instrument's table or what was typed. A message of an
+    // earlier save goes.
+    void showGridFile(const QString& path);
 
     // Service panels.
     void onDtrClicked(QObject* sender);

@@ -27,6 +27,7 @@ public:
 
     void DownloadStarted() override
     {
+        form_.showGridFile(QString());
         QPalette palette = form_.gradeGrid->palette();
         palette.setColor(QPalette::Text, Qt::black);
         form_.gradeGrid->setPalette(palette);
@@ -104,8 +105,10 @@ void MainWindow::onReadFromInstrumentClicked(QObject*)
 void MainWindow::onWriteToInstrumentClicked(QObject*)
 {
     const TransferStart start = gradeTransfer_->StartUpload(accessCodeInput->text(), &AskWarning);
-    if (start.Result == TransferStart::Started)
+    if (start.Result == TransferStart::Started) {
         gradeTableUnsaved_ = false;
+        statusBar->showMessage(QString());
+    }
     ShowRefusal(start);
 }
 
