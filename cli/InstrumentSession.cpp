@@ -38,12 +38,22 @@ InstrumentSession::~InstrumentSession()
     link_.SetHandOvers({});
 }
 
+namespace {
+
+const std::string_view WindowPortListRemedy = "Выберите порт из списка";
+
+} // namespace
+
 std::optional<std::string> InstrumentSession::Open(const std::string& port)
 {
     link_.Open(QFile::decodeName(QByteArray::fromStdString(port)));
     if (link_.OpenOk())
         return std::nullopt;
-    return say_(Message::CannotOpenPort, {port, PortFailureReason(port, GetLastError())});
+    std::string reason = PortFailureReason(port, GetLastError());
+    // The window's remedy points at its port list; this program has none.
+    if (const std::size_t remedy = reason.find(WindowPortListRemedy); remedy != std::string::npos)
+        reason.replace(remedy, std::string::npos, say_(Message::PortsCommandRemedy));
+    return say_(Message::CannotOpenPort, {port, reason});
 }
 
 // What the callers run here must not unwind into the worker that handed the

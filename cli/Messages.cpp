@@ -114,6 +114,8 @@ constexpr std::array Rows = {
     MessageRow{Message::CannotWriteFile, "не удаётся записать %1", "cannot write %1"},
     MessageRow{Message::CannotReadFile, "не удаётся прочитать %1", "cannot read %1"},
     MessageRow{Message::CannotOpenPort, "не удаётся открыть %1: %2", "cannot open %1: %2"},
+    MessageRow{Message::PortsCommandRemedy, "Укажите порт из тех, что выводит 'vlagomer-cli ports'",
+               "Give one of the ports that 'vlagomer-cli ports' lists"},
     MessageRow{Message::PortWriteFailed, "запись в порт не удалась; возможно, адаптер отключён",
                "writing to the port failed; the adapter may have been unplugged"},
     MessageRow{Message::NoAnswer, "нет ответа от влагомера", "no answer from the instrument"},

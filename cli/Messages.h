@@ -37,6 +37,7 @@ enum class Message {
     CannotWriteFile,      // %1 path
     CannotReadFile,       // %1 path
     CannotOpenPort,       // %1 port, %2 reason
+    PortsCommandRemedy,   // what to type in place of a port that is not there
     PortWriteFailed,
     NoAnswer,
     LateAnswer, // bytes came, too late to be a reply

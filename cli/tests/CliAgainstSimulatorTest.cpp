@@ -496,6 +496,8 @@ TEST(CliPort, ThatWillNotOpenIsNamedWithItsReason)
     EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
     EXPECT_EQ(run.Err.rfind("vlagomer-cli: не удаётся открыть " + port + ": Устройства " + port + " нет", 0), 0u)
         << run.Err;
+    EXPECT_TRUE(run.Err.ends_with(" Укажите порт из тех, что выводит 'vlagomer-cli ports'\n"))
+        << "what to type, not a list this program lacks: " << run.Err;
 }
 
 // On a device tree made for the test, so that what it lists is known.
