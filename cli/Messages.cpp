@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -111,8 +112,10 @@ constexpr std::array Rows = {
     MessageRow{Message::CannotWriteStandardOutputBecause, "не удаётся записать в стандартный вывод: %1",
                "cannot write to standard output: %1"},
     MessageRow{Message::CannotCreateFile, "не удаётся создать %1", "cannot create %1"},
+    MessageRow{Message::CannotCreateFileBecause, "не удаётся создать %1: %2", "cannot create %1: %2"},
     MessageRow{Message::CannotWriteFile, "не удаётся записать %1", "cannot write %1"},
     MessageRow{Message::CannotReadFile, "не удаётся прочитать %1", "cannot read %1"},
+    MessageRow{Message::CannotReadFileBecause, "не удаётся прочитать %1: %2", "cannot read %1: %2"},
     MessageRow{Message::CannotOpenPort, "не удаётся открыть %1: %2", "cannot open %1: %2"},
     MessageRow{Message::PortsCommandRemedy, "Укажите порт из тех, что выводит 'vlagomer-cli ports'",
                "Give one of the ports that 'vlagomer-cli ports' lists"},
@@ -190,4 +193,13 @@ std::string Messages::operator()(Message message, std::initializer_list<std::str
         }
     }
     return text;
+}
+
+std::string Messages::FileFailure(Message message, const std::string& path, int systemError) const
+{
+    if (systemError == 0)
+        return (*this)(message, {path});
+    const Message because = message == Message::CannotReadFile ? Message::CannotReadFileBecause
+                                                               : Message::CannotCreateFileBecause;
+    return (*this)(because, {path, std::strerror(systemError)});
 }

@@ -45,9 +45,10 @@ int WatchReadings(const CliCommand& command)
     const bool csvOnly = command.CsvFile == "-";
     std::ofstream csvFile;
     if (!command.CsvFile.empty() && !csvOnly) {
+        errno = 0;
         csvFile.open(command.CsvFile, std::ios::binary | std::ios::trunc);
         if (!csvFile)
-            return Failure(say(Message::CannotCreateFile, {command.CsvFile}));
+            return Failure(say.FileFailure(Message::CannotCreateFile, command.CsvFile, errno));
     }
     std::ofstream* const csv = csvFile.is_open() ? &csvFile : nullptr;
 

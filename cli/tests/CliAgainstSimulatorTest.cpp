@@ -329,6 +329,26 @@ const std::vector<std::string> StartingTable = {
     "Ванкор;0.970;0.451;0.530",    "Усинск;1.045;0.410;0.495",
 };
 
+// A file that cannot be made is told, with the system's reason, before the
+// port is opened and the table read: the port here does not even exist.
+TEST(CliRead, AFileThatCannotBeCreatedFailsBeforeTheRead)
+{
+    TemporaryFolder folder;
+    const std::string port = (folder.Path() / "ttyUSB9").string();
+    struct Target {
+        std::string path;
+        int error;
+    };
+    for (const Target& target : {Target{(folder.Path() / "missing" / "x.lbr").string(), ENOENT},
+                                 Target{folder.Path().string(), EISDIR}}) {
+        const CliResult run = RunCli(RussianUser, {"read", port, "-o", target.path});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err, "vlagomer-cli: не удаётся создать " + target.path + ": "
+                               + SystemReason(target.error, RussianUser.Lang) + "\n");
+    }
+    EXPECT_TRUE(fs::is_empty(folder.Path())) << "no file left behind";
+}
+
 TEST(CliRead, WritesTheTableAsTheWindowSavesIt)
 {
     SimulatorProcess simulator({"--steady"});
@@ -478,13 +498,13 @@ TEST_F(CliWrite, SendsTheBoundsAndCutNamesWhenAsked)
               (std::vector<std::string>{"Самотлор, куст;-10.000;20.000;20.000", "fifteen chars..;1.000;0.420;0.500"}));
 }
 
-TEST_F(CliWrite, AFileThatCannotBeReadIsNamed)
+TEST_F(CliWrite, AFileThatCannotBeReadIsNamedWithTheSystemsReason)
 {
     const std::string missing = (folder.Path() / "missing.lbr").string();
     const CliResult run = RunCli(RussianUser, {"write", PortOf(simulator.Path()), missing, "--code", "4321"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
-    EXPECT_NE(run.Err.find(missing), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err, "vlagomer-cli: не удаётся прочитать " + missing + ": " + SystemReason(ENOENT, RussianUser.Lang) + "\n");
 }
 
 TEST(CliPort, ThatWillNotOpenIsNamedWithItsReason)
