@@ -53,7 +53,7 @@ void MainWindow::onSaveFileClicked(QObject*)
 bool MainWindow::saveGradeTable()
 {
     fileLinesList->clearLines();
-    gradeStatusLine->setText(QString());
+    showGradeStatus(QString());
     statusBar->showMessage(QString());
     QStringList lines;
     std::vector<GradeRecord> records;
@@ -82,6 +82,7 @@ bool MainWindow::saveGradeTable()
     const EncodedGradeList encoded = EncodeGradeList(records);
     SaveFileSafely(path, encoded.Bytes);
     gradeTableUnsaved_ = false;
+    showGridFile(path);
     statusBar->showMessage(QStringLiteral("Файл сохранён: ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
     if (const QString changed = ChangedRowsText(rowNumbers, encoded); !changed.isEmpty())
         ShowWarning(changed);
@@ -123,12 +124,20 @@ void MainWindow::onLoadFileClicked(QObject*)
     }
     if (!mayReplaceGradeTable())
         return;
-    gradeStatusLine->setText(QString());
+    showGradeStatus(QString());
     const std::optional<QString> chosen = chooseGradeFile(openDialog);
     if (!chosen)
         return;
     fillGradeTable(ReadGradeListFileLines(*chosen));
     gradeTableUnsaved_ = false;
+    showGridFile(*chosen);
+}
+
+void MainWindow::showGridFile(const QString& path)
+{
+    statusBar->showMessage(QString());
+    setWindowTitle(path.isEmpty() ? WindowTitle
+                                  : WindowTitle + QStringLiteral("— ") + QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()));
 }
 
 void MainWindow::fillGradeTable(const std::vector<std::string>& lines)

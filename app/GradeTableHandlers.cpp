@@ -42,7 +42,7 @@ void MainWindow::setGradeRow(int row, const GradeRecord& record)
 void MainWindow::onClearGridClicked(QObject*)
 {
     resetGradeTable();
-    gradeStatusLine->setText(QString());
+    showGradeStatus(QString());
 }
 
 // A coefficient the upload would refuse is marked where it stands. An empty

@@ -235,7 +235,7 @@ void MainWindow::buildWindow()
 {
     MapFontNames();
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Влагомер 'эталонный мобильный "));
+    setWindowTitle(WindowTitle);
     setWindowIcon(WindowIcon());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
@@ -321,9 +321,12 @@ void MainWindow::buildIndicationPage()
     waterReading->setFont(RobotoFont(67, true));
     SetColour(waterReading, QPalette::WindowText, LiveReadingColour);
     SetBackground(waterReading, Qt::black);
-    linkStatusLabel = new AutoSizeLabel(QString(), QRect(400, 8, 5, 13), page);
+    // As large as the captions and red: it tells the readings beside it are
+    // stale. Below the reading's row, which widens with its number.
+    linkStatusLabel = new AutoSizeLabel(QString(), QRect(376, 116, 5, 40), page);
     linkStatusLabel->setObjectName(QStringLiteral("lb_connect"));
-    linkStatusLabel->setFont(SansFont(11, true));
+    linkStatusLabel->setFont(SansFont(32, true));
+    SetColour(linkStatusLabel, QPalette::WindowText, Qt::red);
 
     gradeNumberIndicator = ValueField(page, "edPNumb", {13, 112, 108, 45}, 27);
     gradeNumberCaption = Caption(page, "Label14", QStringLiteral("Номер сорта"), {136, 112, 203, 37});
@@ -366,6 +369,11 @@ void MainWindow::buildIndicationPage()
     portButton = FlatButton(page, "SpeedButton1", QStringLiteral("Открыть &порт"), {880, 416, 265, 57},
                               ButtonPicture(QStringLiteral("SpeedButton1")), 14);
     portButton->setCheckable(true);
+    portNoticeLine = Label(page, "PortNotice", QString(), {792, 478, 540, 84});
+    portNoticeLine->setFont(SansFont(16, true));
+    portNoticeLine->setWordWrap(true);
+    portNoticeLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetColour(portNoticeLine, QPalette::WindowText, Qt::darkRed);
     portButton->setFont(SansFont(32, true));
     SetColour(portButton, QPalette::ButtonText, Blue);
 
@@ -469,6 +477,8 @@ void MainWindow::buildGradePage()
     gradeStatusLine->setFont(SansFont(19, true));
     SetColour(gradeStatusLine, QPalette::WindowText, Qt::white);
     SetBackground(gradeStatusLine, Qt::black);
+    // Up to the page's right edge, less the margin its left side has too.
+    gradeStatusLine->setWrapWidth(DesignedSize.width() - 1080 - 24);
     stopTransferButton = Button(page, "btStopTransfer", QStringLiteral("&Прервать обмен"), {1080, 110, 220, 40});
     stopTransferButton->setFont(SansFont(16, true));
     stopTransferButton->hide();

@@ -47,6 +47,7 @@ class QToolButton;
 constexpr int CalibrationInputCount = 6;
 
 inline const char* const NoLinkText = "Нет связи с прибором";
+inline const QString WindowTitle = QStringLiteral("Влагомер 'эталонный мобильный ");
 // A calibration or service command clicked while the port is closed.
 inline const char* const CommandPortClosedText = "Порт закрыт: команда не отправлена";
 
@@ -97,6 +98,10 @@ public:
     QLabel* instrumentPicture;
     QComboBox* portNameBox;
     QToolButton* portButton;
+    // Under the port button: why the port would not open, until the next
+    // click; that it was opened again after a replug, for a few seconds.
+    QLabel* portNoticeLine;
+    static constexpr int ReopenNoticeMs = 6000;
 
     // "Индикация", hidden.
     QLineEdit *dtIndicator, *u1ZeroIndicator, *u2ZeroIndicator, *u1Indicator, *u2Indicator, *n1Indicator, *n2Indicator, *n3Indicator, *kIndicator;
@@ -223,6 +228,13 @@ public:
     // The stop button while a transfer runs, and the hint while it waits for
     // the port to open; run whenever a transfer or the port changes.
     void showTransferState();
+    // The grade page's status line; a long text wraps, and the access code
+    // below it moves down to make room.
+    void showGradeStatus(const QString& text);
+    // The file the grid holds, named in the title; empty: none, the grid
+    // holds the instrument's table or what was typed. A message of an
+    // earlier save goes.
+    void showGridFile(const QString& path);
 
     // Service panels.
     void onDtrClicked(QObject* sender);

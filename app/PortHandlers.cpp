@@ -28,9 +28,12 @@ void MainWindow::onPortButtonClicked(QObject*)
         if (!link_.OpenOk()) {
             statusBar->setPanelText(0, failure);
             explainPortFailure(openError);
+            // The reason, which the panel's tooltip holds, where the user looks.
+            portNoticeLine->setText(statusBar->panel(0)->toolTip());
             return;
         }
         statusBar->panel(0)->setToolTip(QString());
+        portNoticeLine->clear();
         choices_.SetPort(portName);
         portNameBox->setEnabled(false);
         baudRateBox->setEnabled(false);
@@ -50,6 +53,7 @@ void MainWindow::onPortButtonClicked(QObject*)
         portButton->setText(QStringLiteral("Открыть &порт"));
         statusBar->setPanelText(0, QString());
         statusBar->panel(0)->setToolTip(QString());
+        portNoticeLine->clear();
         portNameBox->setEnabled(true);
         writeCoefAButton->setEnabled(false);
         writeAllButton->setEnabled(false);
@@ -62,9 +66,14 @@ void MainWindow::onPortButtonClicked(QObject*)
 
 void MainWindow::onPortReopened()
 {
-    statusBar->panel(0)->setToolTip(
-        QStringLiteral("Устройство порта %1 пропадало и появилось снова: порт открыт заново")
-            .arg(chosenPortName()));
+    const QString notice =
+        QStringLiteral("Устройство порта %1 пропадало и появилось снова: порт открыт заново").arg(chosenPortName());
+    statusBar->panel(0)->setToolTip(notice);
+    portNoticeLine->setText(notice);
+    QTimer::singleShot(ReopenNoticeMs, portNoticeLine, [this, notice] {
+        if (portNoticeLine->text() == notice)
+            portNoticeLine->clear();
+    });
     startTicks();
 }
 

@@ -1,5 +1,7 @@
 #include "app/ProgramOptions.h"
 
+#include <cstdlib>
+
 ProgramOptions ParseProgramOptions(std::span<const std::string_view> arguments)
 {
     ProgramOptions options;
@@ -17,8 +19,19 @@ ProgramOptions ParseProgramOptions(std::span<const std::string_view> arguments)
     return options;
 }
 
-std::string ProgramUsageText()
+std::string ProgramUsageText(bool english)
 {
+    if (!english)
+        return "Использование: vlagomer [--service]\n"
+               "\n"
+               "Программа эталонного влагомера нефти: показания прибора, таблица сортов,\n"
+               "файлы списков сортов.\n"
+               "\n"
+               "  --service   открыть также окно \"Сервисный режим\": калибровка, установка\n"
+               "              нуля, идентификация, очистка таблицы сортов влагомера, линии\n"
+               "              порта, передача набранного текста\n"
+               "  -h, --help  вывести эту справку и выйти\n"
+               "  --version   вывести версию и выйти\n";
     return "Usage: vlagomer [--service]\n"
            "\n"
            "The companion program of the reference moisture meter: live indication,\n"
@@ -29,4 +42,22 @@ std::string ProgramUsageText()
            "              table, port lines, raw transfer\n"
            "  -h, --help  print this help and exit\n"
            "  --version   print the version and exit\n";
+}
+
+bool UsageInEnglish()
+{
+#ifdef _WIN32
+    return true;
+#else
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* const value = std::getenv(name);
+        if (value == nullptr || *value == '\0')
+            continue;
+        // "en" alone or before '_', '.', '@' or '-': en_US.UTF-8, en; not "enx".
+        const std::string_view locale(value);
+        return locale.starts_with("en")
+               && (locale.size() == 2 || std::string_view("_.@-").find(locale[2]) != std::string_view::npos);
+    }
+    return false;
+#endif
 }

@@ -15,4 +15,8 @@ struct ProgramOptions {
 // The arguments after the program name, after the toolkit has taken its own.
 ProgramOptions ParseProgramOptions(std::span<const std::string_view> arguments);
 
-std::string ProgramUsageText();
+// In Russian, as the window speaks, or in English for a user whose locale
+// is English: the first set of LC_ALL, LC_MESSAGES and LANG starting with
+// "en", as vlagomer-cli chooses. On Windows in English, as it always was.
+std::string ProgramUsageText(bool english);
+bool UsageInEnglish();

@@ -21,12 +21,13 @@ public:
     // Every start and end of a transfer shows here.
     void ShowStatus(const QString& text) override
     {
-        form_.gradeStatusLine->setText(text);
+        form_.showGradeStatus(text);
         form_.showTransferState();
     }
 
     void DownloadStarted() override
     {
+        form_.showGridFile(QString());
         QPalette palette = form_.gradeGrid->palette();
         palette.setColor(QPalette::Text, Qt::black);
         form_.gradeGrid->setPalette(palette);
@@ -81,7 +82,8 @@ void MainWindow::buildTransfer()
                             [this](std::span<const std::uint8_t> frame, std::uint32_t expectedReply) {
                                 return link_.Send(frame, expectedReply);
                             },
-                            [this] { return link_.OpeningSequence(); }, &exchange_.CommandFrame()};
+                            [this] { return link_.OpeningSequence(); }, &exchange_.CommandFrame(),
+                            [this] { return link_.BytesWithoutReply(); }};
     gradeTransfer_ = std::make_unique<GradeTransfer>(*transferSide_, line, instrument_);
     exchange_.SetTransferSteps({[this] { return gradeTransfer_->Running(); }, [this] { gradeTransfer_->Step(); }});
 }
@@ -103,8 +105,10 @@ void MainWindow::onReadFromInstrumentClicked(QObject*)
 void MainWindow::onWriteToInstrumentClicked(QObject*)
 {
     const TransferStart start = gradeTransfer_->StartUpload(accessCodeInput->text(), &AskWarning);
-    if (start.Result == TransferStart::Started)
+    if (start.Result == TransferStart::Started) {
         gradeTableUnsaved_ = false;
+        statusBar->showMessage(QString());
+    }
     ShowRefusal(start);
 }
 
@@ -117,6 +121,16 @@ void MainWindow::onStopTransferClicked(QObject*)
 {
     gradeTransfer_->Cancel();
     showTransferState();
+}
+
+void MainWindow::showGradeStatus(const QString& text)
+{
+    gradeStatusLine->setText(text);
+    constexpr int captionTop = 232;
+    constexpr int gap = 8;
+    const int top = qMax(captionTop, gradeStatusLine->geometry().bottom() + 1 + gap);
+    accessCodeCaption->move(accessCodeCaption->x(), top);
+    accessCodeInput->move(accessCodeInput->x(), top + accessCodeCaption->height());
 }
 
 void MainWindow::showTransferState()

@@ -26,7 +26,7 @@ int main(int argc, char** argv)
     // Help and the version need no display: they are answered before the toolkit starts.
     const ProgramOptions early = OptionsOf(argc, argv);
     if (early.HelpWanted || early.VersionWanted) {
-        std::cout << (early.HelpWanted ? ProgramUsageText() : VersionText("vlagomer"));
+        std::cout << (early.HelpWanted ? ProgramUsageText(UsageInEnglish()) : VersionText("vlagomer"));
         return 0;
     }
     PrepareToolkitEnvironment();

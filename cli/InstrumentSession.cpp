@@ -39,12 +39,22 @@ InstrumentSession::~InstrumentSession()
     link_.SetHandOvers({});
 }
 
+namespace {
+
+const std::string_view WindowPortListRemedy = "Выберите порт из списка";
+
+} // namespace
+
 std::optional<std::string> InstrumentSession::Open(const std::string& port)
 {
     link_.Open(QFile::decodeName(QByteArray::fromStdString(port)));
     if (link_.OpenOk())
         return std::nullopt;
-    return say_(Message::CannotOpenPort, {port, PortFailureReason(port, GetLastError())});
+    std::string reason = PortFailureReason(port, GetLastError());
+    // The window's remedy points at its port list; this program has none.
+    if (const std::size_t remedy = reason.find(WindowPortListRemedy); remedy != std::string::npos)
+        reason.replace(remedy, std::string::npos, say_(Message::PortsCommandRemedy));
+    return say_(Message::CannotOpenPort, {port, reason});
 }
 
 // What the callers run here must not unwind into the worker that handed the
@@ -65,7 +75,8 @@ TransferLine InstrumentSession::Line()
             [this](std::span<const std::uint8_t> frame, std::uint32_t expectedReply) {
                 return link_.Send(frame, expectedReply);
             },
-            [this] { return link_.OpeningSequence(); }, &exchange_.CommandFrame()};
+            [this] { return link_.OpeningSequence(); }, &exchange_.CommandFrame(),
+            [this] { return link_.BytesWithoutReply(); }};
 }
 
 void InstrumentSession::SetTransfer(GradeTransfer& transfer)
@@ -112,8 +123,13 @@ void InstrumentSession::Tick()
     }
     Guarded([this] {
         if (exchange_.Tick() == TickOutcome::PollLinkLost)
-            FailLink(say_(Message::NoAnswer));
+            FailLink(NoReplyReason());
     });
+}
+
+std::string InstrumentSession::NoReplyReason() const
+{
+    return say_(link_.BytesWithoutReply() ? Message::LateAnswer : Message::NoAnswer);
 }
 
 std::optional<std::string> InstrumentSession::Run(std::optional<std::chrono::milliseconds> limit,

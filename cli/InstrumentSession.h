@@ -52,6 +52,8 @@ public:
     // failure comes back, or nothing on success. Fails on its own when the
     // instrument has not answered for 3 s or a frame could not be written.
     std::optional<std::string> Run(std::optional<std::chrono::milliseconds> limit, const std::string& interrupted);
+    // Why no reply came: none at all, or bytes that came too late to be one.
+    std::string NoReplyReason() const;
     void Finish();
     void Fail(const std::string& message);
 

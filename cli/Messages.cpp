@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -111,12 +112,17 @@ constexpr std::array Rows = {
     MessageRow{Message::CannotWriteStandardOutputBecause, "не удаётся записать в стандартный вывод: %1",
                "cannot write to standard output: %1"},
     MessageRow{Message::CannotCreateFile, "не удаётся создать %1", "cannot create %1"},
+    MessageRow{Message::CannotCreateFileBecause, "не удаётся создать %1: %2", "cannot create %1: %2"},
     MessageRow{Message::CannotWriteFile, "не удаётся записать %1", "cannot write %1"},
     MessageRow{Message::CannotReadFile, "не удаётся прочитать %1", "cannot read %1"},
+    MessageRow{Message::CannotReadFileBecause, "не удаётся прочитать %1: %2", "cannot read %1: %2"},
     MessageRow{Message::CannotOpenPort, "не удаётся открыть %1: %2", "cannot open %1: %2"},
+    MessageRow{Message::PortsCommandRemedy, "Укажите порт из тех, что выводит 'vlagomer-cli ports'",
+               "Give one of the ports that 'vlagomer-cli ports' lists"},
     MessageRow{Message::PortWriteFailed, "запись в порт не удалась; возможно, адаптер отключён",
                "writing to the port failed; the adapter may have been unplugged"},
     MessageRow{Message::NoAnswer, "нет ответа от влагомера", "no answer from the instrument"},
+    MessageRow{Message::LateAnswer, "ответ влагомера пришёл слишком поздно", "the instrument's answer came too late"},
     MessageRow{Message::ReadInterrupted, "прервано: таблица сортов не считана",
                "interrupted: the grade table was not read"},
     MessageRow{Message::WriteInterrupted, "прервано: таблица сортов во влагомере может быть неполной",
@@ -187,4 +193,13 @@ std::string Messages::operator()(Message message, std::initializer_list<std::str
         }
     }
     return text;
+}
+
+std::string Messages::FileFailure(Message message, const std::string& path, int systemError) const
+{
+    if (systemError == 0)
+        return (*this)(message, {path});
+    const Message because = message == Message::CannotReadFile ? Message::CannotReadFileBecause
+                                                               : Message::CannotCreateFileBecause;
+    return (*this)(because, {path, std::strerror(systemError)});
 }

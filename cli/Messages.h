@@ -34,11 +34,15 @@ enum class Message {
     CannotWriteStandardOutput,
     CannotWriteStandardOutputBecause, // %1 the system's reason
     CannotCreateFile,     // %1 path
+    CannotCreateFileBecause, // %1 path, %2 the system's reason
     CannotWriteFile,      // %1 path
     CannotReadFile,       // %1 path
+    CannotReadFileBecause, // %1 path, %2 the system's reason
     CannotOpenPort,       // %1 port, %2 reason
+    PortsCommandRemedy,   // what to type in place of a port that is not there
     PortWriteFailed,
     NoAnswer,
+    LateAnswer, // bytes came, too late to be a reply
     ReadInterrupted,
     WriteInterrupted,
     NothingWritten,       // %1 what went wrong
@@ -69,6 +73,10 @@ public:
 
     // The message, each %1 ... %9 replaced by the argument at that place.
     std::string operator()(Message message, std::initializer_list<std::string_view> arguments = {}) const;
+
+    // A file that could not be created or read (CannotCreateFile or
+    // CannotReadFile), with the system's reason when errno told one.
+    std::string FileFailure(Message message, const std::string& path, int systemError) const;
 
 private:
     MessageLanguage language_;

@@ -40,6 +40,14 @@ int ReadGradeTable(const CliCommand& command)
     InstrumentSession session(command.Language);
     GradeTransfer transfer(table, session.Line(), session.Instrument());
     session.SetTransfer(transfer);
+    // Told before the table is read, not after.
+    const bool toFile = !command.File.empty() && command.File != "-";
+    try {
+        if (toFile)
+            CheckFileCreatable(QFile::decodeName(QByteArray::fromStdString(command.File)));
+    } catch (const GradeFileError& error) {
+        return Failure(say.FileFailure(Message::CannotCreateFile, command.File, error.SystemError()));
+    }
     if (const std::optional<std::string> error = session.Open(command.Port))
         return Failure(*error);
 
@@ -78,7 +86,7 @@ int ReadGradeTable(const CliCommand& command)
     if (rows.empty())
         return Failure(say(Message::NoGradesInInstrument));
     const EncodedGradeList encoded = EncodeGradeList(rows);
-    if (command.File.empty() || command.File == "-") {
+    if (!toFile) {
         const std::string bytes = StandardOutputIsTerminal() ? TerminalText(encoded.Bytes) : encoded.Bytes;
         if (std::fwrite(bytes.data(), 1, bytes.size(), stdout) != bytes.size()
             || std::fflush(stdout) != 0)
@@ -87,8 +95,8 @@ int ReadGradeTable(const CliCommand& command)
         // Exactly the path given: /dev/stdout, a name without extension.
         try {
             SaveFileSafely(QFile::decodeName(QByteArray::fromStdString(command.File)), encoded.Bytes);
-        } catch (const GradeFileError&) {
-            return Failure(say(Message::CannotCreateFile, {command.File}));
+        } catch (const GradeFileError& error) {
+            return Failure(say.FileFailure(Message::CannotCreateFile, command.File, error.SystemError()));
         }
     }
     // Told as the window tells it; the table is written all the same.

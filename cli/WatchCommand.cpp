@@ -45,9 +45,10 @@ int WatchReadings(const CliCommand& command)
     const bool csvOnly = command.CsvFile == "-";
     std::ofstream csvFile;
     if (!command.CsvFile.empty() && !csvOnly) {
+        errno = 0;
         csvFile.open(command.CsvFile, std::ios::binary | std::ios::trunc);
         if (!csvFile)
-            return Failure(say(Message::CannotCreateFile, {command.CsvFile}));
+            return Failure(say.FileFailure(Message::CannotCreateFile, command.CsvFile, errno));
     }
     std::ofstream* const csv = csvFile.is_open() ? &csvFile : nullptr;
 
@@ -83,6 +84,6 @@ int WatchReadings(const CliCommand& command)
         return Failure(*failure);
     // A run shorter than the link watchdog's 3 s ends before it can tell.
     if (!answered)
-        return Failure(say(Message::NoAnswer));
+        return Failure(session.NoReplyReason());
     return ExitSuccess;
 }

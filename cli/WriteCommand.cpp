@@ -61,8 +61,8 @@ int WriteGradeTable(const CliCommand& command)
     std::vector<GradeRecord> records;
     try {
         records = LoadGradeList(QFile::decodeName(QByteArray::fromStdString(command.File)));
-    } catch (const GradeFileError&) {
-        return Failure(say(Message::CannotReadFile, {command.File}));
+    } catch (const GradeFileError& error) {
+        return Failure(say.FileFailure(Message::CannotReadFile, command.File, error.SystemError()));
     }
     TableRows table(records);
     if (table.NamedRows().empty())

@@ -5,9 +5,12 @@
 #include "platform/Cp1251.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 
 QString GradeListLine(const GradeRecord& row)
 {
@@ -79,9 +82,11 @@ QString WithGradeListExtension(const QString& fileName)
 
 namespace {
 
+// Called right after the failing call, whose errno it keeps.
 [[noreturn]] void Fail(const char* what, const QString& path)
 {
-    throw GradeFileError(std::string(what) + ' ' + path.toStdString());
+    const int systemError = errno;
+    throw GradeFileError(std::string(what) + ' ' + path.toStdString(), systemError);
 }
 
 } // namespace
@@ -103,6 +108,21 @@ void SaveFileSafely(const QString& path, std::string_view bytes)
         Fail("Cannot create file", path);
     const auto size = static_cast<qint64>(bytes.size());
     if (file.write(bytes.data(), size) != size || !file.commit())
+        Fail("Cannot create file", path);
+}
+
+void CheckFileCreatable(const QString& path)
+{
+    if (QFileInfo(path).isDir()) {
+        errno = EISDIR;
+        Fail("Cannot create file", path);
+    }
+    // Written in place, not through a file beside it.
+    if (!ReplaceableByRename(path))
+        return;
+    errno = 0;
+    QTemporaryFile probe(QFileInfo(path).absolutePath() + QStringLiteral("/.vlagomer-XXXXXX"));
+    if (!probe.open())
         Fail("Cannot create file", path);
 }
 

@@ -26,7 +26,15 @@ constexpr std::size_t GradeListMaxScanBytes = std::size_t{64} << 20;
 // A file that cannot be opened, created or written; the message names it.
 class GradeFileError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    // `systemError`: errno of the call that failed, 0 when none told.
+    explicit GradeFileError(const std::string& what, int systemError = 0)
+        : std::runtime_error(what), systemError_(systemError)
+    {
+    }
+    int SystemError() const { return systemError_; }
+
+private:
+    int systemError_;
 };
 
 // --- Writing ---------------------------------------------------------------
@@ -74,6 +82,9 @@ QString WithGradeListExtension(const QString& fileName);
 // no regular file (/dev/stdout, a terminal, a pipe with a reader), is
 // written in place: renaming would replace the link or the device.
 void SaveFileSafely(const QString& path, std::string_view bytes);
+// Throws GradeFileError as SaveFileSafely would where the file cannot be
+// created, before anything is written: a file beside it is made and removed.
+void CheckFileCreatable(const QString& path);
 
 // The lines of a grade list file as GradeListLineReader takes them, from at
 // most GradeListMaxScanBytes of it. Only a regular file is read: anything

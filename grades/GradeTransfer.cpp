@@ -168,7 +168,8 @@ void GradeTransfer::UploadStep()
 void GradeTransfer::DownloadStep()
 {
     if (requestsForRow_ >= MaxRowRequests) {
-        StopDownload(QString::fromUtf8(RowUnansweredText)
+        const bool late = line_.BytesWithoutReply && line_.BytesWithoutReply();
+        StopDownload(QString::fromUtf8(late ? RowAnsweredLateText : RowUnansweredText)
                          .arg(rowCounter_ + 1)
                          .arg(rowCounter_));
         return;

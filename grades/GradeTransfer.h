@@ -39,6 +39,8 @@ inline const char* const UploadRunningText = "Идёт запись сортов
 inline const char* const DownloadRunningText = "Идёт чтение сортов из влагомера. Дождитесь его конца.";
 // How a transfer that stopped before its end tells so; the numbers are filled in.
 inline const char* const RowUnansweredText = "Прибор не ответил на запрос строки № %1: чтение прервано, считано строк: %2";
+inline const char* const RowAnsweredLateText =
+    "Ответ прибора на запрос строки № %1 пришёл слишком поздно: чтение прервано, считано строк: %2";
 inline const char* const DownloadSendFailedText = "Ошибка передачи: чтение прервано, считано строк: %1";
 inline const char* const UploadSendFailedText = "Ошибка передачи: запись прервана, передано строк: %1 из %2";
 inline const char* const TransferWaitsForPortText = "Порт закрыт: обмен начнётся после открытия порта";
@@ -83,6 +85,9 @@ struct TransferLine {
     // Where the frames are built, shared with the staged commands: what a
     // frame does not write keeps what the one before left there.
     FrameBuffer* Frame = nullptr;
+    // Bytes came since the last reply and made none: the instrument answers,
+    // too late. Unset: the line does not tell.
+    std::function<bool()> BytesWithoutReply;
 };
 
 struct TransferStart {

@@ -14,6 +14,7 @@ std::optional<ReceivedReply> ReplyWindow::Decide(const Run& run)
         --probation_;
         return std::nullopt;
     }
+    bytesWithoutReply_ = false;
     return ReceivedReply{run.Bytes, run.Of.Sequence};
 }
 
@@ -39,6 +40,7 @@ void ReplyWindow::Drop(const QueuedInput& queuedInput, const DropInput& dropInpu
     // one of their own, no reply.
     if (!run_)
         run_ = Run{latest_, {}, 0, false, now};
+    bytesWithoutReply_ = true;
     run_->Count += dropped;
     run_->Damaged = true;
     run_->LastByte = now;
@@ -82,6 +84,7 @@ std::optional<ReceivedReply> ReplyWindow::Receive(const std::function<DWORD(std:
     }
     if (!run_)
         run_ = Run{latest_, {}, 0, false, now};
+    bytesWithoutReply_ = true;
     Run& run = *run_;
     const std::size_t kept = std::min<std::size_t>(count, RxBufferSize - run.Bytes.size());
     run.Bytes.insert(run.Bytes.end(), buffer, buffer + kept);

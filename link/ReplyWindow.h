@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -82,6 +83,10 @@ public:
     // reply the run that ended makes, if it can be told now.
     std::optional<ReceivedReply> LineQuiet(Clock::time_point now = Clock::now());
 
+    // Bytes have come since the last reply and made none (yet): an
+    // instrument that answers, only too late or garbled, is not a silent one.
+    bool BytesWithoutReply() const { return bytesWithoutReply_.load(); }
+
 private:
     struct Frame {
         std::uint64_t Sequence = 0;
@@ -104,4 +109,5 @@ private:
     Frame latest_;
     std::optional<Run> run_;
     int probation_ = 0;
+    std::atomic<bool> bytesWithoutReply_ = false;
 };

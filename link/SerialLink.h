@@ -75,6 +75,9 @@ public:
     // no answer: what comes back counts for the frame before.
     void SendRaw(const std::array<std::uint8_t, TxBufferSize>& bytes);
 
+    // Bytes have come in this opening since its last reply and made none.
+    bool BytesWithoutReply() const { return replies_ && replies_->BytesWithoutReply(); }
+
     // Frames numbered up to this were sent before the port was last opened
     // or closed.
     std::uint64_t OpeningSequence() const { return receiving_->OpeningSequence; }

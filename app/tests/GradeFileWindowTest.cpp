@@ -89,6 +89,27 @@ TEST_F(GradeFiles, SavedRowsLoadBackFromRow1AndTheRestKeepTheirDefaults)
     EXPECT_EQ(form.fileLinesList->lineCount(), 2);
 }
 
+// The title names the file the grid holds; a save's message lasts until the
+// grid is filled anew.
+TEST_F(GradeFiles, TheTitleNamesTheFileTheGridHolds)
+{
+    EXPECT_EQ(form.windowTitle(), WindowTitle);
+    SetRow(1, "N", "1.000", "0.420", "0.500");
+    const QString saved = Path(QStringLiteral("first.lbr"));
+    choices = {saved};
+    form.saveFileButton->click();
+    EXPECT_TRUE(form.windowTitle().endsWith(QDir::toNativeSeparators(saved))) << form.windowTitle().toStdString();
+    EXPECT_TRUE(form.statusBar->message().startsWith(QStringLiteral("Файл сохранён: ")));
+
+    const QString other = Path(QStringLiteral("second.lbr"));
+    QFile::copy(saved, other);
+    choices = {other};
+    form.loadFileButton->click();
+    EXPECT_TRUE(form.windowTitle().endsWith(QDir::toNativeSeparators(other))) << form.windowTitle().toStdString();
+    EXPECT_TRUE(form.windowTitle().startsWith(WindowTitle));
+    EXPECT_EQ(form.statusBar->message(), QString()) << "the save's message is gone with the load";
+}
+
 TEST_F(GradeFiles, AnEmptyTableIsNotSaved)
 {
     form.saveFileButton->click();

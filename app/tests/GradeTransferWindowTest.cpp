@@ -12,6 +12,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -562,6 +563,29 @@ TEST_F(GradeTransferWindow, AWaitingDownloadIsShownAndCanBeStopped)
     EXPECT_TRUE(form.stopTransferButton->isHidden());
     EXPECT_EQ(form.gradeStatusLine->toolTip(), QString());
     EXPECT_EQ(form.statusBar->panelText(0), QString());
+}
+
+// The longest texts a cut transfer leaves are read whole where they show.
+TEST_F(GradeTransferWindow, ACutTransfersWordsAndCountsAreAllVisible)
+{
+    for (const char* text : {RowUnansweredText, RowAnsweredLateText, DownloadSendFailedText, UploadSendFailedText}) {
+        const QString shown = QString::fromUtf8(text).arg(31).arg(30).arg(31);
+        form.showGradeStatus(shown);
+        QLabel* const line = form.gradeStatusLine;
+        EXPECT_LT(line->geometry().right(), MainWindow::DesignedSize.width()) << text;
+        EXPECT_GE(line->height(), line->heightForWidth(line->width())) << text;
+        EXPECT_GT(form.accessCodeCaption->y(), line->geometry().bottom()) << "nothing lies over its last line";
+        EXPECT_GT(form.accessCodeInput->y(), form.accessCodeCaption->geometry().bottom() - 1);
+    }
+    form.showGradeStatus(QString());
+    EXPECT_EQ(form.accessCodeCaption->y(), 232) << "back in its place";
+
+    form.readFromInstrumentButton->click();
+    RunWindowFor(50ms);
+    QLabel* const panel = form.statusBar->panel(0);
+    EXPECT_GE(panel->contentsRect().width(),
+              panel->fontMetrics().horizontalAdvance(QString::fromUtf8(TransferWaitsForPortText)));
+    form.stopTransferButton->click();
 }
 
 // Rows from a file and from the instrument would mix in one table.

@@ -114,6 +114,13 @@ TEST_F(Link, WatchdogReportsTheSixthPollWithoutReplyAndClearsAtThePollAfterOne)
     ASSERT_EQ(Receive(peer, 34), pollFrame);
     EXPECT_EQ(form.linkStatusLabel->text(), NoLink);
     EXPECT_EQ(form.exchange().PollsLeft(), 0);
+    // As large as the readings' captions, and over none of the page's
+    // other controls, the widest reading among them.
+    EXPECT_GE(form.linkStatusLabel->height(), form.coefACaption->height());
+    form.waterReading->setText(QStringLiteral("W = 99.999"));
+    for (QWidget* other : form.indicationPage->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (other != form.linkStatusLabel && !other->isHidden())
+            EXPECT_FALSE(other->geometry().intersects(form.linkStatusLabel->geometry())) << other->objectName().toStdString();
 
     ASSERT_EQ(Receive(peer, 34), pollFrame);
     peer.Write(StatusFrameOf({}));
@@ -384,6 +391,8 @@ TEST_F(Link, PortInUseIsNotOpened)
     Open(peer.Path());
     EXPECT_EQ(StatusText(), QStringLiteral("Не удалось открыть порт"));
     EXPECT_TRUE(form.statusBar->panel(0)->toolTip().contains(QStringLiteral("(PID %1)").arg(::getpid())));
+    EXPECT_EQ(form.portNoticeLine->text(), form.statusBar->panel(0)->toolTip()) << "the reason shows beside the port";
+    EXPECT_TRUE(form.portNoticeLine->isVisibleTo(form.indicationPage));
     EXPECT_FALSE(form.portButton->isChecked());
     EXPECT_FALSE(form.exchangeTimer->isActive());
     EXPECT_EQ(form.link().Handle(), INVALID_HANDLE_VALUE);

@@ -98,6 +98,10 @@ TEST_F(PortReturn, AReplugUnderTheSameNameIsOpenedAgainAndTheReadingsComeBackLiv
     EXPECT_TRUE(RunWindowUntil([&] { return form.linkStatusLabel->text().isEmpty(); }, 3s));
     EXPECT_TRUE(form.statusBar->panel(0)->toolTip().contains(QStringLiteral("открыт заново")))
         << form.statusBar->panel(0)->toolTip().toStdString();
+    EXPECT_TRUE(form.portNoticeLine->text().contains(QStringLiteral("открыт заново"))) << "visible, not only on hover";
+    EXPECT_TRUE(RunWindowUntil([&] { return form.portNoticeLine->text().isEmpty(); },
+                               std::chrono::milliseconds(MainWindow::ReopenNoticeMs + 2000)))
+        << "for a few seconds";
     EXPECT_TRUE(form.portButton->isChecked());
     EXPECT_EQ(ShownCaption(form.portButton), QStringLiteral("Закрыть порт"));
 

@@ -69,6 +69,31 @@ TEST(ProgramCommandLine, HelpListsTheServiceOptionWithoutADisplay)
     EXPECT_TRUE(run.Output.contains(QStringLiteral("--service"))) << run.Output.toStdString();
 }
 
+// In the window's language, in English for an English user.
+TEST(ProgramCommandLine, HelpSpeaksTheUsersLanguage)
+{
+    struct Locale {
+        const char* lcAll;
+        const char* lang;
+        const char* firstLine;
+    };
+    for (const Locale& locale : {Locale{"", "ru_RU.UTF-8", "Использование: vlagomer [--service]"},
+                                 Locale{"", "en_US.UTF-8", "Usage: vlagomer [--service]"},
+                                 Locale{"en_GB.UTF-8", "ru_RU.UTF-8", "Usage: vlagomer [--service]"},
+                                 Locale{"", "C", "Использование: vlagomer [--service]"},
+                                 Locale{"", "enx", "Использование: vlagomer [--service]"}}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("LC_MESSAGES"));
+        environment.insert(QStringLiteral("LC_ALL"), QString::fromUtf8(locale.lcAll));
+        environment.insert(QStringLiteral("LANG"), QString::fromUtf8(locale.lang));
+        const ProgramRun run = RunProgram({QStringLiteral("--help")}, environment);
+        EXPECT_EQ(run.ExitCode, 0);
+        EXPECT_EQ(run.Output.section(QLatin1Char('\n'), 0, 0), QString::fromUtf8(locale.firstLine))
+            << locale.lcAll << " " << locale.lang;
+        EXPECT_TRUE(run.Output.contains(QStringLiteral("--service")));
+    }
+}
+
 TEST(ProgramCommandLine, UnknownArgumentIsRefused)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -243,6 +243,9 @@ TEST_P(ReplyArrival, HandsOverOnlyAWholeReplyToItsOwnFrame)
         EXPECT_TRUE(FewerOf(handed, arrival.expected)) << ::testing::PrintToString(handed);
     else
         EXPECT_EQ(handed, arrival.expected);
+    // Every row's bytes end in its last reply, or came and made none.
+    if (handed == arrival.expected)
+        EXPECT_EQ(replies->BytesWithoutReply(), arrival.expected.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -290,6 +290,17 @@ INSTANTIATE_TEST_SUITE_P(Commands, SilentInstrument,
                                            std::vector<std::string>{"write", "PORT", "FILE", "--code", "1234"}),
                          [](const ::testing::TestParamInfo<std::vector<std::string>>& info) { return info.param[0]; });
 
+// An instrument that answers a row request later than the read waits is not
+// told as a silent one.
+TEST(CliRead, AnAnswerTooLateIsToldAsLate)
+{
+    SimulatorProcess simulator({"--delay", "300"});
+    const CliResult run = RunCli(RussianUser, {"read", PortOf(simulator.Path())}, 30s);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Err, "vlagomer-cli: ответ влагомера пришёл слишком поздно\n");
+    EXPECT_EQ(run.Out, "");
+}
+
 std::string FileBytes(const fs::path& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -317,6 +328,26 @@ const std::vector<std::string> StartingTable = {
     "Самотлор;1.000;0.420;0.500",  "Ромашкино;0.985;0.433;0.512", "Приобское;1.020;0.398;0.487",
     "Ванкор;0.970;0.451;0.530",    "Усинск;1.045;0.410;0.495",
 };
+
+// A file that cannot be made is told, with the system's reason, before the
+// port is opened and the table read: the port here does not even exist.
+TEST(CliRead, AFileThatCannotBeCreatedFailsBeforeTheRead)
+{
+    TemporaryFolder folder;
+    const std::string port = (folder.Path() / "ttyUSB9").string();
+    struct Target {
+        std::string path;
+        int error;
+    };
+    for (const Target& target : {Target{(folder.Path() / "missing" / "x.lbr").string(), ENOENT},
+                                 Target{folder.Path().string(), EISDIR}}) {
+        const CliResult run = RunCli(RussianUser, {"read", port, "-o", target.path});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err, "vlagomer-cli: не удаётся создать " + target.path + ": "
+                               + SystemReason(target.error, RussianUser.Lang) + "\n");
+    }
+    EXPECT_TRUE(fs::is_empty(folder.Path())) << "no file left behind";
+}
 
 TEST(CliRead, WritesTheTableAsTheWindowSavesIt)
 {
@@ -467,13 +498,13 @@ TEST_F(CliWrite, SendsTheBoundsAndCutNamesWhenAsked)
               (std::vector<std::string>{"Самотлор, куст;-10.000;20.000;20.000", "fifteen chars..;1.000;0.420;0.500"}));
 }
 
-TEST_F(CliWrite, AFileThatCannotBeReadIsNamed)
+TEST_F(CliWrite, AFileThatCannotBeReadIsNamedWithTheSystemsReason)
 {
     const std::string missing = (folder.Path() / "missing.lbr").string();
     const CliResult run = RunCli(RussianUser, {"write", PortOf(simulator.Path()), missing, "--code", "4321"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
-    EXPECT_NE(run.Err.find(missing), std::string::npos) << run.Err;
+    EXPECT_EQ(run.Err, "vlagomer-cli: не удаётся прочитать " + missing + ": " + SystemReason(ENOENT, RussianUser.Lang) + "\n");
 }
 
 TEST(CliPort, ThatWillNotOpenIsNamedWithItsReason)
@@ -485,6 +516,8 @@ TEST(CliPort, ThatWillNotOpenIsNamedWithItsReason)
     EXPECT_EQ(Lines(run.Err).size(), 1u) << run.Err;
     EXPECT_EQ(run.Err.rfind("vlagomer-cli: не удаётся открыть " + port + ": Устройства " + port + " нет", 0), 0u)
         << run.Err;
+    EXPECT_TRUE(run.Err.ends_with(" Укажите порт из тех, что выводит 'vlagomer-cli ports'\n"))
+        << "what to type, not a list this program lacks: " << run.Err;
 }
 
 // On a device tree made for the test, so that what it lists is known.

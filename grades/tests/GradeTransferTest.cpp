@@ -46,7 +46,8 @@ protected:
                                             answers.push_back(expectedReply);
                                             return Latest();
                                         },
-                                        [this] { return openingSequence; }, &frameBuffer},
+                                        [this] { return openingSequence; }, &frameBuffer,
+                                        [this] { return bytesWithoutReply; }},
                            status};
 
     // The number of the frame sent last: frames are numbered from 1.
@@ -100,6 +101,7 @@ protected:
     InstrumentStatus status;
     FrameBuffer frameBuffer{};
     std::uint64_t openingSequence = 0;
+    bool bytesWithoutReply = false; // as the line tells
     std::vector<Frame> frames;
     // The answer length each frame asked for.
     std::vector<std::uint32_t> answers;
@@ -449,6 +451,7 @@ public:
     using Transfer::frames;
     using Transfer::Latest;
     using Transfer::openingSequence;
+    using Transfer::bytesWithoutReply;
     using Transfer::status;
     using Transfer::transfer;
 };
@@ -535,6 +538,13 @@ INSTANTIATE_TEST_SUITE_P(
                          << "a bounded number of requests for the silent row";
                  },
                  "Прибор не ответил на запрос строки № 4: чтение прервано, считано строк: 3", 3},
+        StopCase{"RowAnsweredTooLate",
+                 [](TransferStop& f) {
+                     f.ReadRows(3);
+                     f.bytesWithoutReply = true;
+                     f.WorkTicks(MaxRowRequests + 5);
+                 },
+                 "Ответ прибора на запрос строки № 4 пришёл слишком поздно: чтение прервано, считано строк: 3", 3},
         StopCase{"DownloadCancelled",
                  [](TransferStop& f) {
                      f.ReadRows(1);

@@ -15,7 +15,23 @@ void AutoSizeLabel::setText(const QString& text)
     if (text == QLabel::text())
         return;
     QLabel::setText(text);
+    fit();
+}
+
+void AutoSizeLabel::setWrapWidth(int width)
+{
+    wrapWidth_ = width;
+    fit();
+}
+
+void AutoSizeLabel::fit()
+{
     const QMargins margins = contentsMargins();
-    const int width = fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + 2 * qMax(indent(), 0);
-    resize(qMax(smallest_.width(), width), smallest_.height());
+    const int width = fontMetrics().horizontalAdvance(text()) + margins.left() + margins.right() + 2 * qMax(indent(), 0);
+    const bool wraps = wrapWidth_ > 0 && width > wrapWidth_;
+    setWordWrap(wraps);
+    if (wraps)
+        resize(qMax(smallest_.width(), wrapWidth_), qMax(smallest_.height(), heightForWidth(wrapWidth_)));
+    else
+        resize(qMax(smallest_.width(), width), smallest_.height());
 }

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QResizeEvent>
 
 PanelStatusBar::PanelStatusBar(std::initializer_list<int> panelWidths, int height, QWidget* parent)
     : QWidget(parent)
@@ -16,7 +17,7 @@ PanelStatusBar::PanelStatusBar(std::initializer_list<int> panelWidths, int heigh
         panel->setFixedWidth(width);
         panel->setIndent(2);
         layout->addWidget(panel);
-        panels_.push_back(panel);
+        panels_.push_back({panel, width, {}});
     }
     message_ = new QLabel(this);
     message_->setObjectName(QStringLiteral("StatusMessage"));
@@ -44,17 +45,48 @@ int PanelStatusBar::panelCount() const
 
 QString PanelStatusBar::panelText(int index) const
 {
-    return panels_.at(index)->text();
+    return panels_.at(index).Label->text();
 }
 
 void PanelStatusBar::setPanelText(int index, const QString& text)
 {
-    QLabel* const shown = panels_.at(index);
-    if (shown->text() != text)
-        shown->setText(text);
+    QLabel* const shown = panels_.at(index).Label;
+    if (shown->text() == text)
+        return;
+    shown->setText(text);
+    fitPanel(index);
+}
+
+void PanelStatusBar::fitPanel(int index)
+{
+    Panel& panel = panels_.at(index);
+    QLabel* const label = panel.Label;
+    const int spacing = layout()->spacing();
+    int room = width();
+    for (const Panel& other : panels_)
+        if (other.Label != label)
+            room -= other.Label->maximumWidth() + spacing;
+    const int wanted = label->fontMetrics().horizontalAdvance(label->text()) + 2 * label->frameWidth()
+                       + 2 * qMax(label->indent(), 0) + 4;
+    const int shown = qMax(panel.FirstWidth, qMin(wanted, room));
+    // Never wider than its first width in the bar's minimum: the window
+    // may still be narrowed.
+    label->setMaximumWidth(shown);
+    const QString tip = wanted > shown ? label->text() : QString();
+    if (label->toolTip().isEmpty() || label->toolTip() == panel.CutTip) {
+        label->setToolTip(tip);
+        panel.CutTip = tip;
+    }
+}
+
+void PanelStatusBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    for (int index = 0; index < panelCount(); ++index)
+        fitPanel(index);
 }
 
 QLabel* PanelStatusBar::panel(int index) const
 {
-    return panels_.at(index);
+    return panels_.at(index).Label;
 }

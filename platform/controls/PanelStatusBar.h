@@ -1,5 +1,7 @@
 #pragma once
-// A status bar of fixed-width text panels from the left, without a size grip.
+// A status bar of text panels from the left, without a size grip. A panel
+// widens for a longer text as far as the bar has room; a text still cut is
+// whole in the panel's tooltip, unless the window put another one there.
 #include <QWidget>
 
 #include <initializer_list>
@@ -20,7 +22,17 @@ public:
     void showMessage(const QString& text);
     QString message() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    std::vector<QLabel*> panels_;
+    void fitPanel(int index);
+
+    struct Panel {
+        QLabel* Label;
+        int FirstWidth;
+        QString CutTip; // the tooltip this bar set for a cut text
+    };
+    std::vector<Panel> panels_;
     QLabel* message_;
 };

@@ -1,7 +1,10 @@
 #include "platform/controls/AutoSizeLabel.h"
+#include "platform/controls/PanelStatusBar.h"
 #include "platform/controls/StringGrid.h"
 #include "platform/controls/TextList.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -57,6 +60,44 @@ TEST(AutoSizeLabelSize, WidensForItsTextAndReturnsToItsFirstSize)
     EXPECT_EQ(label.pos(), QPoint(10, 20));
     label.setText(QString());
     EXPECT_EQ(label.size(), QSize(7, 24));
+}
+
+TEST(AutoSizeLabelSize, WrapsATextWiderThanItsWrapWidthAndGrowsDown)
+{
+    QWidget page;
+    AutoSizeLabel label(QString(), QRect(10, 20, 7, 24), &page);
+    label.setWrapWidth(220);
+    label.setText(QStringLiteral("Прибор не ответил на запрос строки № 1: чтение прервано, считано строк: 0"));
+    EXPECT_EQ(label.width(), 220);
+    EXPECT_GE(label.height(), 3 * label.fontMetrics().height()) << "every word on some line";
+    EXPECT_EQ(label.pos(), QPoint(10, 20));
+    label.setText(QStringLiteral("Загрузка окончена"));
+    EXPECT_EQ(label.height(), 24) << "a short text is one line again";
+    EXPECT_FALSE(label.wordWrap());
+}
+
+TEST(PanelStatusBarPanels, WidenForALongTextAndTellWhatIsStillCut)
+{
+    const QString text = QStringLiteral("Порт закрыт: обмен начнётся после открытия порта");
+    PanelStatusBar bar({140, 85, 50}, 21, nullptr);
+    bar.resize(1338, 21);
+    bar.show();
+    bar.setPanelText(0, text);
+    bar.layout()->activate();
+    QLabel* const panel = bar.panel(0);
+    EXPECT_GE(panel->contentsRect().width(), panel->fontMetrics().horizontalAdvance(text));
+    EXPECT_EQ(panel->toolTip(), QString()) << "nothing cut";
+
+    bar.resize(300, 21);
+    EXPECT_EQ(panel->toolTip(), text) << "cut at a narrow window";
+    bar.setPanelText(0, QString());
+    bar.layout()->activate();
+    EXPECT_EQ(panel->width(), 140);
+    EXPECT_EQ(panel->toolTip(), QString());
+
+    panel->setToolTip(QStringLiteral("the window's own"));
+    bar.setPanelText(0, text);
+    EXPECT_EQ(panel->toolTip(), QStringLiteral("the window's own"));
 }
 
 TEST(StringGridCells, AddressedByColumnThenRow)
