@@ -118,9 +118,11 @@ TEST_F(Link, WatchdogReportsTheSixthPollWithoutReplyAndClearsAtThePollAfterOne)
     // other controls, the widest reading among them.
     EXPECT_GE(form.linkStatusLabel->height(), form.coefACaption->height());
     form.waterReading->setText(QStringLiteral("W = 99.999"));
-    for (QWidget* other : form.indicationPage->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (other != form.linkStatusLabel && !other->isHidden())
+    for (QWidget* other : form.indicationPage->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other != form.linkStatusLabel && !other->isHidden()) {
             EXPECT_FALSE(other->geometry().intersects(form.linkStatusLabel->geometry())) << other->objectName().toStdString();
+        }
+    }
 
     ASSERT_EQ(Receive(peer, 34), pollFrame);
     peer.Write(StatusFrameOf({}));

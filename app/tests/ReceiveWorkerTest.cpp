@@ -239,13 +239,15 @@ TEST_P(ReplyArrival, HandsOverOnlyAWholeReplyToItsOwnFrame)
     QTest::qWait(600);
     FrameLeaves(99, 32); // the time of the last frame ends
     QTest::qWait(50);
-    if (arrival.mayLoseWhenLate && handed != arrival.expected)
+    if (arrival.mayLoseWhenLate && handed != arrival.expected) {
         EXPECT_TRUE(FewerOf(handed, arrival.expected)) << ::testing::PrintToString(handed);
-    else
+    } else {
         EXPECT_EQ(handed, arrival.expected);
+    }
     // Every row's bytes end in its last reply, or came and made none.
-    if (handed == arrival.expected)
+    if (handed == arrival.expected) {
         EXPECT_EQ(replies->BytesWithoutReply(), arrival.expected.empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
