@@ -1,6 +1,7 @@
 // vlagomer-cli watch: the readings of every poll, as plain lines or CSV.
 #include "cli/Commands.h"
 
+#include "cli/CommandLine.h"
 #include "cli/InstrumentSession.h"
 #include "cli/Messages.h"
 #include "cli/ReadingText.h"
@@ -46,7 +47,7 @@ int WatchReadings(const CliCommand& command)
     std::ofstream csvFile;
     if (!command.CsvFile.empty() && !csvOnly) {
         errno = 0;
-        csvFile.open(command.CsvFile, std::ios::binary | std::ios::trunc);
+        csvFile.open(FilesystemPath(command.CsvFile), std::ios::binary | std::ios::trunc);
         if (!csvFile)
             return Failure(say.FileFailure(Message::CannotCreateFile, command.CsvFile, errno));
     }

@@ -23,6 +23,9 @@ VLAGOMER_MINGW_TOOLCHAIN="$VLAGOMER_ROOT/packaging/windows/mingw-w64-x86_64.cmak
 
 ensure_windows_packages() {
     ensure_packages "${VLAGOMER_WINDOWS_PACKAGES[@]}"
+    # Wine decodes a program's command line in the locale it runs under: an
+    # English user's non-ASCII paths pass only if that locale exists.
+    ensure_locale en_US
 }
 
 # Debian's qt6-base source, fetched through an apt configuration of our own
@@ -145,7 +148,7 @@ stop_wine() {
 
 # The cases of the command-line program's tests that mean the same on
 # Windows: not those of Linux's own device names, locks, terminals and pipes.
-VLAGOMER_WINDOWS_CLI_CASES='CliWatch.WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven:CliWatch.CsvToStandardOutputReplacesThePlainLines:CliWatch.CtrlCEndsItWell:CliWatch.AShortRunWithoutAnyReplyFails:CliWatch.AnAdapterUnpluggedEndsItWithOneLine:Commands/SilentInstrument.*:CliRead.WritesTheTableAsTheWindowSavesIt:CliRead.AnEmptyTableWritesNothing:CliWrite.*:CliUsage.*:Locales/CliLanguage.*'
+VLAGOMER_WINDOWS_CLI_CASES='CliWatch.WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven:CliWatch.CsvToStandardOutputReplacesThePlainLines:CliWatch.CtrlCEndsItWell:CliWatch.AShortRunWithoutAnyReplyFails:CliWatch.AnAdapterUnpluggedEndsItWithOneLine:Commands/SilentInstrument.*:CliRead.WritesTheTableAsTheWindowSavesIt:CliRead.AnEmptyTableWritesNothing:CliWrite.*:CliUsage.*:Locales/CliLanguage.*:Names/NonAnsiPaths.*'
 
 # Qt for Windows for the tests, built meanwhile at the lowest priority when
 # the cache lacks it: the CPU the Linux tests leave idle while they wait on
