@@ -37,6 +37,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"Service", {"--service"}, true, false, ""},
                       OptionsCase{"Help", {"--help"}, false, true, ""},
                       OptionsCase{"ShortHelp", {"-h"}, false, true, ""},
+                      OptionsCase{"WindowsHelp", {"/?"}, false, true, ""},
                       OptionsCase{"HelpAfterAnUnknownOne", {"--frobnicate", "--help"}, false, true,
                                   "unknown argument '--frobnicate'"},
                       OptionsCase{"Version", {"--service", "--version"}, true, false, "", true},
@@ -102,6 +103,27 @@ TEST(ProgramCommandLine, UnknownArgumentIsRefused)
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_TRUE(run.Errors.contains(QStringLiteral("'--servce'"))) << run.Errors.toStdString();
     EXPECT_TRUE(run.Output.isEmpty());
+}
+
+// Refused in the help's language, with where to find the usage.
+TEST(ProgramCommandLine, UnknownArgumentIsRefusedInTheUsersLanguage)
+{
+    struct Refusal {
+        const char* lang;
+        const char* text;
+    };
+    for (const Refusal& row : {Refusal{"ru_RU.UTF-8", "vlagomer: неизвестный параметр 'COM3'\nСправка: 'vlagomer --help'.\n"},
+                               Refusal{"en_US.UTF-8", "vlagomer: unknown argument 'COM3'\nTry 'vlagomer --help'.\n"}}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char* name : {"LC_ALL", "LC_MESSAGES"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("LANG"), QString::fromUtf8(row.lang));
+        const ProgramRun run = RunProgram({QStringLiteral("COM3")}, environment);
+        EXPECT_EQ(run.ExitCode, 2) << row.lang;
+        // After whatever the toolkit warns of.
+        EXPECT_TRUE(run.Errors.endsWith(QString::fromUtf8(row.text))) << run.Errors.toStdString();
+    }
 }
 
 } // namespace
