@@ -8,3 +8,8 @@
 enum class AnswerKind { Information, Refusal };
 
 void ShowCommandLineAnswer(const std::string& text, AnswerKind kind);
+
+// A terminal's text, wrapped to its width, as a box shows it: the lines a
+// paragraph or an option's description goes on in are joined, and an
+// option's description follows it after a dash.
+std::string BoxParagraphs(const std::string& terminalText);

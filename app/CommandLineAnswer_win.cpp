@@ -7,5 +7,5 @@
 void ShowCommandLineAnswer(const std::string& text, AnswerKind kind)
 {
     const UINT icon = kind == AnswerKind::Refusal ? MB_ICONERROR : MB_ICONINFORMATION;
-    ::MessageBoxW(nullptr, WideFromUtf8(text).c_str(), L"Влагомер", MB_OK | icon | MB_SETFOREGROUND);
+    ::MessageBoxW(nullptr, WideFromUtf8(BoxParagraphs(text)).c_str(), L"Влагомер", MB_OK | icon | MB_SETFOREGROUND);
 }

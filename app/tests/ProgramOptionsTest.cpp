@@ -1,4 +1,5 @@
 // The command line of vlagomer, parsed and as the built program answers it.
+#include "app/CommandLineAnswer.h"
 #include "app/ProgramOptions.h"
 
 #include <QProcess>
@@ -43,6 +44,36 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"Version", {"--service", "--version"}, true, false, "", true},
                       OptionsCase{"Unknown", {"--service", "COM3"}, true, false, "unknown argument 'COM3'"}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.Name); });
+
+struct Reflow {
+    const char* Name;
+    std::string Terminal;
+    std::string Box;
+};
+
+void PrintTo(const Reflow& row, std::ostream* out) { *out << row.Name; }
+
+class BoxParagraphsOf : public ::testing::TestWithParam<Reflow> {};
+
+TEST_P(BoxParagraphsOf, JoinsWhatTheTerminalsWidthBroke)
+{
+    EXPECT_EQ(BoxParagraphs(GetParam().Terminal), GetParam().Box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BoxParagraphsOf,
+    ::testing::Values(
+        Reflow{"Version", "vlagomer 0.1.0\n", "vlagomer 0.1.0\n"},
+        Reflow{"Paragraph", "one two\nthree\n\nfour\n", "one two three\n\nfour\n"},
+        Reflow{"Options", "  --service   also open\n              the window\n  -h, --help  print\n",
+               "--service — also open the window\n-h, --help — print\n"},
+        Reflow{"ParagraphAfterOptions", "  --version   print\nUsage: x\n", "--version — print\nUsage: x\n"},
+        Reflow{"Usage", ProgramUsageText(false),
+               "Использование: vlagomer [--service]\n\nПрограмма эталонного влагомера нефти: показания прибора, "
+               "таблица сортов, файлы списков сортов.\n\n--service — открыть также окно \"Сервисный режим\": "
+               "калибровка, установка нуля, идентификация, очистка таблицы сортов влагомера, линии порта, передача "
+               "набранного текста\n-h, --help — вывести эту справку и выйти\n--version — вывести версию и выйти\n"}),
+    [](const ::testing::TestParamInfo<Reflow>& info) { return std::string(info.param.Name); });
 
 struct ProgramRun {
     int ExitCode;
