@@ -387,6 +387,24 @@ TEST(CliRead, StandardOutputByDashOrByItsPath)
     EXPECT_TRUE(fs::is_symlink("/dev/stdout")) << "the link is left as it was";
 }
 
+// The system's null device takes the table as any file would, and no file
+// of its name is made.
+TEST(CliRead, TheNullDeviceTakesTheTable)
+{
+    SimulatorProcess simulator({"--steady"});
+    TemporaryFolder folder;
+    const bool windows = std::getenv("VLAGOMER_CLI_RUNNER") != nullptr;
+    for (const char* device : windows ? std::vector<const char*>{"NUL", "nul"} : std::vector<const char*>{"/dev/null"}) {
+        const CliResult run = RunCli(RussianUser, {"read", PortOf(simulator.Path()), "-o", device});
+        EXPECT_EQ(run.ExitCode, 0) << device << ": " << run.Err;
+        EXPECT_EQ(run.Out, "") << device;
+    }
+    for (const char* stray : {"NUL", "nul", "NUL.lbr", "nul.lbr"}) {
+        EXPECT_FALSE(fs::exists(fs::current_path() / stray)) << stray;
+        fs::remove(fs::current_path() / stray);
+    }
+}
+
 // A person at a terminal reads the names; the file's bytes go to files and pipes.
 TEST(CliRead, ATerminalShowsTheTableInItsOwnEncoding)
 {
