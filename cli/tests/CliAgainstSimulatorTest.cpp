@@ -45,20 +45,6 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// The name the program under test opens the device by. Run under Wine
-// (VLAGOMER_WINE_PORTS names the prefix's dosdevices folder), the Windows
-// program reaches the device through a COM name linked to it.
-std::string PortOf(const std::string& device)
-{
-    const char* ports = std::getenv("VLAGOMER_WINE_PORTS");
-    if (ports == nullptr)
-        return device;
-    const fs::path link = fs::path(ports) / "com9";
-    fs::remove(link);
-    fs::create_symlink(device, link);
-    return "COM9";
-}
-
 // A temporary folder, removed with everything in it.
 class TemporaryFolder {
 public:

@@ -148,7 +148,7 @@ stop_wine() {
 
 # The cases of the command-line program's tests that mean the same on
 # Windows: not those of Linux's own device names, locks, terminals and pipes.
-VLAGOMER_WINDOWS_CLI_CASES='CliWatch.WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven:CliWatch.CsvToStandardOutputReplacesThePlainLines:CliWatch.CtrlCEndsItWell:CliWatch.AShortRunWithoutAnyReplyFails:CliWatch.AnAdapterUnpluggedEndsItWithOneLine:Commands/SilentInstrument.*:CliRead.WritesTheTableAsTheWindowSavesIt:CliRead.AnEmptyTableWritesNothing:CliRead.TheNullDeviceTakesTheTable:CliWrite.*:CliUsage.*:Locales/CliLanguage.*:Names/NonAnsiPaths.*'
+VLAGOMER_WINDOWS_CLI_CASES='CliWatch.WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven:CliWatch.CsvToStandardOutputReplacesThePlainLines:CliWatch.CtrlCEndsItWell:CliWatch.AShortRunWithoutAnyReplyFails:CliWatch.AnAdapterUnpluggedEndsItWithOneLine:Commands/SilentInstrument.*:CliRead.WritesTheTableAsTheWindowSavesIt:CliRead.AnEmptyTableWritesNothing:CliRead.TheNullDeviceTakesTheTable:CliWrite.*:CliUsage.*:Locales/CliLanguage.*:Names/NonAnsiPaths.*:Upload/CutWrite.*:CutUpload.*'
 
 # Qt for Windows for the tests, built meanwhile at the lowest priority when
 # the cache lacks it: the CPU the Linux tests leave idle while they wait on
