@@ -554,7 +554,7 @@ TEST_P(NonAnsiPaths, AreReadWrittenAndNamedAsGiven)
 
     const CliResult write = RunCli(row.User, {"write", PortOf(simulator.Path()), file, "--code", "4321"});
     EXPECT_EQ(write.ExitCode, 0) << write.Err;
-    EXPECT_EQ(Table(simulator.Path()), StartingTable);
+    EXPECT_EQ(Table(PortOf(simulator.Path())), StartingTable);
 
     const std::string missing = (folder / Utf8Path("нет " + row.File)).string();
     const CliResult refused = RunCli(row.User, {"write", PortOf(simulator.Path()), missing, "--code", "4321"});
