@@ -2,17 +2,22 @@
 
 #include <cstdlib>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 ProgramOptions ParseProgramOptions(std::span<const std::string_view> arguments)
 {
     ProgramOptions options;
     for (const std::string_view argument : arguments) {
-        if (argument == "--help" || argument == "-h") {
+        if (argument == "--help" || argument == "-h" || argument == "/?") {
             options.HelpWanted = true;
         } else if (argument == "--version") {
             options.VersionWanted = true;
         } else if (argument == "--service") {
             options.Service = true;
         } else if (options.Error.empty()) {
+            options.UnknownArgument = argument;
             options.Error = "unknown argument '" + std::string(argument) + "'";
         }
     }
@@ -46,9 +51,6 @@ std::string ProgramUsageText(bool english)
 
 bool UsageInEnglish()
 {
-#ifdef _WIN32
-    return true;
-#else
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* const value = std::getenv(name);
         if (value == nullptr || *value == '\0')
@@ -58,6 +60,16 @@ bool UsageInEnglish()
         return locale.starts_with("en")
                && (locale.size() == 2 || std::string_view("_.@-").find(locale[2]) != std::string_view::npos);
     }
+#ifdef _WIN32
+    return PRIMARYLANGID(::GetUserDefaultUILanguage()) == LANG_ENGLISH;
+#else
     return false;
 #endif
+}
+
+std::string UnknownArgumentText(const std::string& argument, bool english)
+{
+    if (english)
+        return "vlagomer: unknown argument '" + argument + "'\nTry 'vlagomer --help'.\n";
+    return "vlagomer: неизвестный параметр '" + argument + "'\nСправка: 'vlagomer --help'.\n";
 }

@@ -5,8 +5,6 @@
 
 void PrepareToolkitEnvironment()
 {
-    // Positions, sizes and fonts are in pixels and stay so on any screen.
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     // A repaint of an indicator is a few kilobytes: written down the X
     // connection it needs no shared-memory segment, whose completion event
     // wakes two threads for every repaint. The toolkit takes any value as

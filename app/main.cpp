@@ -1,4 +1,5 @@
 #include "app/Application.h"
+#include "app/CommandLineAnswer.h"
 #include "app/MainWindowProgram.h"
 #include "app/ProgramOptions.h"
 #include "app/ProgramWindow.h"
@@ -7,7 +8,6 @@
 
 #include <QStyleFactory>
 
-#include <iostream>
 #include <string_view>
 #include <vector>
 
@@ -26,14 +26,15 @@ int main(int argc, char** argv)
     // Help and the version need no display: they are answered before the toolkit starts.
     const ProgramOptions early = OptionsOf(argc, argv);
     if (early.HelpWanted || early.VersionWanted) {
-        std::cout << (early.HelpWanted ? ProgramUsageText(UsageInEnglish()) : VersionText("vlagomer"));
+        ShowCommandLineAnswer(early.HelpWanted ? ProgramUsageText(UsageInEnglish()) : VersionText("vlagomer"),
+                              AnswerKind::Information);
         return 0;
     }
     PrepareToolkitEnvironment();
     Application application(argc, argv); // takes the toolkit's own options out of argv
     const ProgramOptions options = OptionsOf(argc, argv);
     if (!options.Error.empty()) {
-        std::cerr << "vlagomer: " << options.Error << "\nTry 'vlagomer --help'.\n";
+        ShowCommandLineAnswer(UnknownArgumentText(options.UnknownArgument, UsageInEnglish()), AnswerKind::Refusal);
         return 2;
     }
     Application::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));

@@ -83,7 +83,8 @@ ParsedCli ParseCli(std::span<const std::string_view> arguments, MessageLanguage 
         parsed.Error = say(Message::NoCommand);
         return parsed;
     }
-    if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help") {
+    // "/?" as Windows programs take it; no file is named so.
+    if (arguments[0] == "--help" || arguments[0] == "-h" || arguments[0] == "help" || arguments[0] == "/?") {
         parsed.Help = say(Message::GeneralHelp);
         return parsed;
     }
@@ -110,7 +111,7 @@ ParsedCli ParseCli(std::span<const std::string_view> arguments, MessageLanguage 
     bool codeGiven = false;
     for (std::size_t i = 1; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        if (argument == "--help" || argument == "-h") {
+        if (argument == "--help" || argument == "-h" || argument == "/?") {
             parsed.Help = say(syntax.help);
             return parsed;
         }

@@ -2,6 +2,7 @@
 // same bytes the window saves.
 #include "cli/Commands.h"
 
+#include "cli/CommandLine.h"
 #include "cli/Console.h"
 #include "cli/InstrumentSession.h"
 #include "cli/Messages.h"
@@ -9,8 +10,6 @@
 #include "cli/TableRows.h"
 #include "grades/GradeListFile.h"
 #include "platform/Cp1251.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <cstdio>
@@ -44,7 +43,7 @@ int ReadGradeTable(const CliCommand& command)
     const bool toFile = !command.File.empty() && command.File != "-";
     try {
         if (toFile)
-            CheckFileCreatable(QFile::decodeName(QByteArray::fromStdString(command.File)));
+            CheckFileCreatable(PathArgument(command.File));
     } catch (const GradeFileError& error) {
         return Failure(say.FileFailure(Message::CannotCreateFile, command.File, error.SystemError()));
     }
@@ -94,7 +93,7 @@ int ReadGradeTable(const CliCommand& command)
     } else {
         // Exactly the path given: /dev/stdout, a name without extension.
         try {
-            SaveFileSafely(QFile::decodeName(QByteArray::fromStdString(command.File)), encoded.Bytes);
+            SaveFileSafely(PathArgument(command.File), encoded.Bytes);
         } catch (const GradeFileError& error) {
             return Failure(say.FileFailure(Message::CannotCreateFile, command.File, error.SystemError()));
         }

@@ -2,6 +2,7 @@
 // and the figures of W when it ends.
 #include "cli/Commands.h"
 
+#include "cli/CommandLine.h"
 #include "cli/InstrumentSession.h"
 #include "cli/Messages.h"
 #include "cli/ReadingText.h"
@@ -60,7 +61,7 @@ int WatchReadings(const CliCommand& command)
     std::ofstream csvFile;
     if (!command.CsvFile.empty() && !csvOnly) {
         errno = 0;
-        csvFile.open(command.CsvFile, std::ios::binary | std::ios::trunc);
+        csvFile.open(FilesystemPath(command.CsvFile), std::ios::binary | std::ios::trunc);
         if (!csvFile)
             return Failure(say.FileFailure(Message::CannotCreateFile, command.CsvFile, errno));
     }

@@ -2,6 +2,7 @@
 // code, by the window's own upload.
 #include "cli/Commands.h"
 
+#include "cli/CommandLine.h"
 #include "cli/InstrumentSession.h"
 #include "cli/Messages.h"
 #include "cli/ProgressBar.h"
@@ -9,8 +10,6 @@
 #include "grades/GradeListFile.h"
 #include "protocol/ValueRanges.h"
 #include "protocol/FrameConstants.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <iostream>
@@ -60,7 +59,7 @@ int WriteGradeTable(const CliCommand& command)
     const Messages say(command.Language);
     std::vector<GradeRecord> records;
     try {
-        records = LoadGradeList(QFile::decodeName(QByteArray::fromStdString(command.File)));
+        records = LoadGradeList(PathArgument(command.File));
     } catch (const GradeFileError& error) {
         return Failure(say.FileFailure(Message::CannotReadFile, command.File, error.SystemError()));
     }

@@ -1,6 +1,7 @@
 // vlagomer-cli: the instrument from a terminal, on the window's own link,
 // protocol and grade list code.
 #include "cli/CliCommand.h"
+#include "cli/CommandLine.h"
 #include "cli/Commands.h"
 #include "cli/Console.h"
 #include "cli/MessageLanguage.h"
@@ -43,7 +44,8 @@ int main(int argc, char** argv)
 {
     PrepareConsole();
     const MessageLanguage language = UserMessageLanguage();
-    const std::vector<std::string_view> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> text = CommandLineArguments(argc, argv);
+    const std::vector<std::string_view> arguments(text.begin(), text.end());
     const ParsedCli parsed = ParseCli(arguments, language);
     if (!parsed.Help.empty()) {
         std::cout << parsed.Help;

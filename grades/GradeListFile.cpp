@@ -4,6 +4,7 @@
 #include "grades/GradeListLineReader.h"
 #include "platform/Cp1251.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -82,11 +83,12 @@ QString WithGradeListExtension(const QString& fileName)
 
 namespace {
 
-// Called right after the failing call, whose errno it keeps.
+// Called right after the failing call, whose errno it keeps. The path is
+// named as the system writes paths: C:\Users\... on Windows.
 [[noreturn]] void Fail(const char* what, const QString& path)
 {
     const int systemError = errno;
-    throw GradeFileError(std::string(what) + ' ' + path.toStdString(), systemError);
+    throw GradeFileError(std::string(what) + ' ' + QDir::toNativeSeparators(path).toStdString(), systemError);
 }
 
 } // namespace

@@ -95,6 +95,13 @@ std::string SystemMessage(DWORD error)
     return {};
 }
 
+// A folder is refused as a port another program holds is: "access denied".
+bool IsFolder(const std::string& name)
+{
+    const DWORD attributes = ::GetFileAttributesW(WideFromUtf8(name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
 } // namespace
 
 std::string PortFailureReason(const std::string& portName, DWORD error)
@@ -109,6 +116,8 @@ std::string PortFailureReason(const std::string& portName, DWORD error)
     // A port another program holds is refused with "access denied".
     case ERROR_ACCESS_DENIED:
     case ERROR_SHARING_VIOLATION:
+        if (IsFolder(portName))
+            return portName + " — папка, а не порт. Выберите порт из списка.";
         return "Порт " + portName + " занят другой программой. Закройте её и откройте порт снова.";
     case ERROR_GEN_FAILURE:
     case ERROR_DEVICE_NOT_CONNECTED:

@@ -27,8 +27,8 @@ GREY, RED, LIME, YELLOW, BLUE, FUCHSIA, AQUA, WHITE = range(8, 16)
 CLEAR = None  # transparent
 
 
-def write_png(path, rows):
-    """rows: lists of palette indices or CLEAR; written as a 16-colour indexed PNG."""
+def png_bytes(rows):
+    """rows: lists of palette indices or CLEAR, as a 16-colour indexed PNG."""
     height, width = len(rows), len(rows[0])
     palette = VGA + [(0, 0, 0)]  # index 16 is the transparent one
     raw = bytearray()
@@ -46,8 +46,25 @@ def write_png(path, rows):
     png += chunk(b"tRNS", bytes([255] * 16 + [0]))
     png += chunk(b"IDAT", zlib.compress(bytes(raw), 9))
     png += chunk(b"IEND", b"")
+    return png
+
+
+def write_png(path, rows):
     with open(os.path.join(HERE, path), "wb") as f:
-        f.write(png)
+        f.write(png_bytes(rows))
+
+
+def write_ico(path, pictures):
+    """A Windows icon of PNG images, one for each size, the largest 256 pixels."""
+    images = [png_bytes(rows) for rows in pictures]
+    offset = 6 + 16 * len(images)
+    ico = struct.pack("<HHH", 0, 1, len(images))
+    for rows, image in zip(pictures, images):
+        side = len(rows) % 256  # 0 stands for 256
+        ico += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    with open(os.path.join(HERE, path), "wb") as f:
+        f.write(ico + b"".join(images))
 
 
 def grid(text, colours):
@@ -344,6 +361,11 @@ def write_jpeg(path, width, height, rgb):
                         os.path.join(HERE, path)], check=True)
 
 
+def write_windows_icon():
+    """The Windows programs' icon, from the small taskbar's to Explorer's largest view."""
+    write_ico("../../packaging/windows/vlagomer.ico", [icon(size) for size in (16, 24, 32, 48, 64, 128, 256)])
+
+
 def main():
     write_png("SpeedButton1.png", PLUG)
     for name, picture in (("btInp", READ), ("sbtLoad", WRITE), ("sbtInput", OPEN),
@@ -352,6 +374,7 @@ def main():
         write_png(name + "-disabled.png", greyed(picture))
     write_png("icon.png", icon())
     write_png("icon-128.png", icon(128))  # for the desktop's menus and software centres
+    write_windows_icon()
     write_jpeg("Image1.jpg", *instrument())
 
 

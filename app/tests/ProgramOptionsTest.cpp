@@ -1,4 +1,5 @@
 // The command line of vlagomer, parsed and as the built program answers it.
+#include "app/CommandLineAnswer.h"
 #include "app/ProgramOptions.h"
 
 #include <QProcess>
@@ -37,11 +38,42 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionsCase{"Service", {"--service"}, true, false, ""},
                       OptionsCase{"Help", {"--help"}, false, true, ""},
                       OptionsCase{"ShortHelp", {"-h"}, false, true, ""},
+                      OptionsCase{"WindowsHelp", {"/?"}, false, true, ""},
                       OptionsCase{"HelpAfterAnUnknownOne", {"--frobnicate", "--help"}, false, true,
                                   "unknown argument '--frobnicate'"},
                       OptionsCase{"Version", {"--service", "--version"}, true, false, "", true},
                       OptionsCase{"Unknown", {"--service", "COM3"}, true, false, "unknown argument 'COM3'"}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return std::string(info.param.Name); });
+
+struct Reflow {
+    const char* Name;
+    std::string Terminal;
+    std::string Box;
+};
+
+void PrintTo(const Reflow& row, std::ostream* out) { *out << row.Name; }
+
+class BoxParagraphsOf : public ::testing::TestWithParam<Reflow> {};
+
+TEST_P(BoxParagraphsOf, JoinsWhatTheTerminalsWidthBroke)
+{
+    EXPECT_EQ(BoxParagraphs(GetParam().Terminal), GetParam().Box);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, BoxParagraphsOf,
+    ::testing::Values(
+        Reflow{"Version", "vlagomer 0.1.0\n", "vlagomer 0.1.0\n"},
+        Reflow{"Paragraph", "one two\nthree\n\nfour\n", "one two three\n\nfour\n"},
+        Reflow{"Options", "  --service   also open\n              the window\n  -h, --help  print\n",
+               "--service — also open the window\n-h, --help — print\n"},
+        Reflow{"ParagraphAfterOptions", "  --version   print\nUsage: x\n", "--version — print\nUsage: x\n"},
+        Reflow{"Usage", ProgramUsageText(false),
+               "Использование: vlagomer [--service]\n\nПрограмма эталонного влагомера нефти: показания прибора, "
+               "таблица сортов, файлы списков сортов.\n\n--service — открыть также окно \"Сервисный режим\": "
+               "калибровка, установка нуля, идентификация, очистка таблицы сортов влагомера, линии порта, передача "
+               "набранного текста\n-h, --help — вывести эту справку и выйти\n--version — вывести версию и выйти\n"}),
+    [](const ::testing::TestParamInfo<Reflow>& info) { return std::string(info.param.Name); });
 
 struct ProgramRun {
     int ExitCode;
@@ -102,6 +134,27 @@ TEST(ProgramCommandLine, UnknownArgumentIsRefused)
     EXPECT_EQ(run.ExitCode, 2);
     EXPECT_TRUE(run.Errors.contains(QStringLiteral("'--servce'"))) << run.Errors.toStdString();
     EXPECT_TRUE(run.Output.isEmpty());
+}
+
+// Refused in the help's language, with where to find the usage.
+TEST(ProgramCommandLine, UnknownArgumentIsRefusedInTheUsersLanguage)
+{
+    struct Refusal {
+        const char* lang;
+        const char* text;
+    };
+    for (const Refusal& row : {Refusal{"ru_RU.UTF-8", "vlagomer: неизвестный параметр 'COM3'\nСправка: 'vlagomer --help'.\n"},
+                               Refusal{"en_US.UTF-8", "vlagomer: unknown argument 'COM3'\nTry 'vlagomer --help'.\n"}}) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        for (const char* name : {"LC_ALL", "LC_MESSAGES"})
+            environment.remove(QLatin1String(name));
+        environment.insert(QStringLiteral("LANG"), QString::fromUtf8(row.lang));
+        const ProgramRun run = RunProgram({QStringLiteral("COM3")}, environment);
+        EXPECT_EQ(run.ExitCode, 2) << row.lang;
+        // After whatever the toolkit warns of.
+        EXPECT_TRUE(run.Errors.endsWith(QString::fromUtf8(row.text))) << run.Errors.toStdString();
+    }
 }
 
 } // namespace

@@ -36,9 +36,10 @@ TEST(ToolkitEnvironment, SharedMemoryRepaintsAreOffUnlessTheUserChose)
     const KeptVariable scaling("QT_ENABLE_HIGHDPI_SCALING");
 
     qunsetenv("QT_XCB_NO_MITSHM");
+    qunsetenv("QT_ENABLE_HIGHDPI_SCALING");
     PrepareToolkitEnvironment();
     EXPECT_EQ(qgetenv("QT_XCB_NO_MITSHM"), QByteArray("1"));
-    EXPECT_EQ(qgetenv("QT_ENABLE_HIGHDPI_SCALING"), QByteArray("0"));
+    EXPECT_FALSE(qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING")) << "the toolkit scales to the screen";
 
     qputenv("QT_XCB_NO_MITSHM", "0");
     PrepareToolkitEnvironment();

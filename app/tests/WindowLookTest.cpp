@@ -72,8 +72,12 @@ TEST_F(WindowLook, PicturesOfBothPages)
     for (int page = 0; page < form.pages->count(); ++page) {
         form.pages->setCurrentIndex(page);
         const QPixmap picture = form.grab();
-        EXPECT_EQ(picture.size(), QSize(1338, 647));
-        EXPECT_TRUE(picture.save(folder + QStringLiteral("/page%1.png").arg(page + 1)));
+        // To the pixel: 647 at 150 % is 970.5 pixels of the screen's, drawn as 971.
+        EXPECT_EQ(picture.deviceIndependentSize().toSize(), QSize(1338, 647));
+        // page1.png at 100 %, page1@1.5x.png at 150 %.
+        const qreal scale = picture.devicePixelRatio();
+        const QString suffix = scale == 1 ? QString() : QStringLiteral("@%1x").arg(scale);
+        EXPECT_TRUE(picture.save(folder + QStringLiteral("/page%1%2.png").arg(page + 1).arg(suffix)));
     }
 }
 

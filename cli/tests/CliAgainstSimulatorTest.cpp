@@ -48,20 +48,6 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-// The name the program under test opens the device by. Run under Wine
-// (VLAGOMER_WINE_PORTS names the prefix's dosdevices folder), the Windows
-// program reaches the device through a COM name linked to it.
-std::string PortOf(const std::string& device)
-{
-    const char* ports = std::getenv("VLAGOMER_WINE_PORTS");
-    if (ports == nullptr)
-        return device;
-    const fs::path link = fs::path(ports) / "com9";
-    fs::remove(link);
-    fs::create_symlink(device, link);
-    return "COM9";
-}
-
 // A temporary folder, removed with everything in it.
 class TemporaryFolder {
 public:
@@ -538,6 +524,24 @@ TEST(CliRead, StandardOutputByDashOrByItsPath)
     EXPECT_TRUE(fs::is_symlink("/dev/stdout")) << "the link is left as it was";
 }
 
+// The system's null device takes the table as any file would, and no file
+// of its name is made.
+TEST(CliRead, TheNullDeviceTakesTheTable)
+{
+    SimulatorProcess simulator({"--steady"});
+    TemporaryFolder folder;
+    const bool windows = std::getenv("VLAGOMER_CLI_RUNNER") != nullptr;
+    for (const char* device : windows ? std::vector<const char*>{"NUL", "nul"} : std::vector<const char*>{"/dev/null"}) {
+        const CliResult run = RunCli(RussianUser, {"read", PortOf(simulator.Path()), "-o", device});
+        EXPECT_EQ(run.ExitCode, 0) << device << ": " << run.Err;
+        EXPECT_EQ(run.Out, "") << device;
+    }
+    for (const char* stray : {"NUL", "nul", "NUL.lbr", "nul.lbr"}) {
+        EXPECT_FALSE(fs::exists(fs::current_path() / stray)) << stray;
+        fs::remove(fs::current_path() / stray);
+    }
+}
+
 // A person at a terminal reads the names; the file's bytes go to files and pipes.
 TEST(CliRead, ATerminalShowsTheTableInItsOwnEncoding)
 {
@@ -663,6 +667,61 @@ TEST_F(CliWrite, AFileThatCannotBeReadIsNamedWithTheSystemsReason)
     }
     EXPECT_EQ(run.Err, "vlagomer-cli: не удаётся прочитать " + missing + ": " + SystemReason(ENOENT, RussianUser.Lang) + "\n");
 }
+
+// Names that no single ANSI code page of Windows holds, read into and sent
+// from, and named in a failure byte for byte as given, for an English and a
+// Russian user alike.
+struct NonAnsiPath {
+    const char* Name;
+    CliLocale User;
+    std::string Folder;
+    std::string File;
+    std::string CannotRead; // the message's start before the path
+};
+
+class NonAnsiPaths : public ::testing::TestWithParam<NonAnsiPath> {};
+
+fs::path Utf8Path(const std::string& text)
+{
+    return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+TEST_P(NonAnsiPaths, AreReadWrittenAndNamedAsGiven)
+{
+    const NonAnsiPath& row = GetParam();
+    SimulatorProcess simulator({"--steady", "--code", "4321"});
+    TemporaryFolder temporary;
+    const fs::path folder = temporary.Path() / Utf8Path(row.Folder);
+    fs::create_directory(folder);
+    const std::string file = (folder / Utf8Path(row.File)).string();
+
+    const CliResult read = RunCli(row.User, {"read", PortOf(simulator.Path()), "-o", file});
+    ASSERT_EQ(read.ExitCode, 0) << read.Err;
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{row.File});
+    EXPECT_EQ(Rows(FileBytes(file)).size(), StartingTable.size());
+
+    const CliResult write = RunCli(row.User, {"write", PortOf(simulator.Path()), file, "--code", "4321"});
+    EXPECT_EQ(write.ExitCode, 0) << write.Err;
+    EXPECT_EQ(Table(PortOf(simulator.Path())), StartingTable);
+
+    const std::string missing = (folder / Utf8Path("нет " + row.File)).string();
+    const CliResult refused = RunCli(row.User, {"write", PortOf(simulator.Path()), missing, "--code", "4321"});
+    EXPECT_EQ(refused.ExitCode, 1);
+    // The system's reason follows on Linux alone.
+    EXPECT_EQ(refused.Err.rfind("vlagomer-cli: " + row.CannotRead + " " + missing, 0), 0u) << refused.Err;
+    EXPECT_EQ(Lines(refused.Err).size(), 1u) << refused.Err;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NonAnsiPaths,
+    ::testing::Values(
+        NonAnsiPath{"CyrillicForAnEnglishUser", EnglishUser, "Протоколы", "Сорта №1.lbr", "cannot read"},
+        NonAnsiPath{"LatinForARussianUser", RussianUser, "Протоколы", "Ørsted №1.lbr", "не удаётся прочитать"},
+        NonAnsiPath{"GreekAndJapaneseForAnEnglishUser", EnglishUser, "Δοκιμή", "測定 1.lbr", "cannot read"}),
+    [](const ::testing::TestParamInfo<NonAnsiPath>& info) { return std::string(info.param.Name); });
 
 TEST(CliPort, ThatWillNotOpenIsNamedWithItsReason)
 {

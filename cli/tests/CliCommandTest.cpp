@@ -163,11 +163,13 @@ TEST(CliHelp, EveryCommandHasItsOwnAndTheProgramOneForAll)
         SCOPED_TRACE(row.usage);
         const std::string general = Parse({"--help"}, row.language).Help;
         EXPECT_EQ(general.rfind(std::string(row.usage) + "COMMAND", 0), 0u) << general;
+        EXPECT_EQ(Parse({"/?"}, row.language).Help, general) << "as Windows programs take it";
         for (const char* command : {"ports", "read", "write", "watch"}) {
             EXPECT_NE(general.find(command), std::string::npos) << command;
             const ParsedCli parsed = Parse({command, "--help"}, row.language);
             EXPECT_FALSE(parsed.Command);
             EXPECT_NE(parsed.Help.find(row.usage + std::string(command)), std::string::npos) << command;
+            EXPECT_EQ(Parse({command, "/?"}, row.language).Help, parsed.Help) << command;
         }
         EXPECT_NE(Parse({"write", "COM1", "--help", "--code", "x"}, row.language).Help.find(row.accessCode),
                   std::string::npos)

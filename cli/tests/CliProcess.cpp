@@ -3,6 +3,7 @@
 #include "sim/testing/ChildProcess.h"
 
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -140,4 +141,15 @@ CliResult RunCli(const CliLocale& locale, const std::vector<std::string>& argume
 {
     CliProcess process(locale, arguments, output);
     return process.Wait(timeout);
+}
+
+std::string PortOf(const std::string& device)
+{
+    const char* ports = std::getenv("VLAGOMER_WINE_PORTS");
+    if (ports == nullptr)
+        return device;
+    const std::filesystem::path link = std::filesystem::path(ports) / "com9";
+    std::filesystem::remove(link);
+    std::filesystem::create_symlink(device, link);
+    return "COM9";
 }

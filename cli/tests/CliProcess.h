@@ -52,3 +52,8 @@ private:
 
 CliResult RunCli(const CliLocale& locale, const std::vector<std::string>& arguments,
                  std::chrono::milliseconds timeout = std::chrono::seconds(90), OutputTo output = OutputTo::Pipe);
+
+// The name the program under test opens the device by. Run under Wine
+// (VLAGOMER_WINE_PORTS names the prefix's dosdevices folder), the Windows
+// program reaches the device through a COM name linked to it.
+std::string PortOf(const std::string& device);

@@ -76,7 +76,7 @@ TEST_P(CutWrite, EndsWithTheReasonAndTheRowsSent)
     std::ofstream(file, std::ios::binary) << EncodeGradeListLines(lines).Bytes;
 
     const ServedInstrument instrument(Instrument(), GetParam().rule());
-    const CliResult run = RunCli(RussianUser, {"write", instrument.Path(), file, "--code", "4321"}, 60s);
+    const CliResult run = RunCli(RussianUser, {"write", PortOf(instrument.Path()), file, "--code", "4321"}, 60s);
     EXPECT_EQ(run.ExitCode, 1) << run.Err;
     EXPECT_TRUE(std::regex_match(run.Err, std::regex(std::string("vlagomer-cli: ") + GetParam().reason
                                                      + ": запись прервана, передано строк: \\d+ из 20; таблица сортов "
@@ -107,7 +107,7 @@ TEST(CutUpload, ByAnotherAccessCodeSendsNoRowAfterIt)
                                                                    QStringLiteral("C;1;0.42;0.5;")})
                                                  .Bytes;
     const ServedInstrument instrument(Instrument(), AfterRows(1, Then::Answer, [](sim::InstrumentState& s) { s.K = 7; }));
-    const CliResult run = RunCli(EnglishUser, {"write", instrument.Path(), file, "--code", "4321"}, 60s);
+    const CliResult run = RunCli(EnglishUser, {"write", PortOf(instrument.Path()), file, "--code", "4321"}, 60s);
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "vlagomer-cli: the instrument reported another access code, 7: the upload stopped after 1 of 3 "
                        "rows; the instrument's grade table may be incomplete\n");
@@ -120,7 +120,7 @@ TEST(CliRead, OfAnInstrumentHoldingMoreThan31RowsEndsSayingSo)
     QTemporaryDir folder;
     const std::string file = folder.filePath(QStringLiteral("oils.lbr")).toStdString();
     const ServedInstrument instrument(Instrument(33), [](auto, auto&) { return Then::Answer; });
-    const CliResult run = RunCli(RussianUser, {"read", instrument.Path(), "-o", file}, 60s);
+    const CliResult run = RunCli(RussianUser, {"read", PortOf(instrument.Path()), "-o", file}, 60s);
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "vlagomer-cli: влагомер отвечает строкой и после строки 31: он хранит больше сортов, чем можно "
                        "считать: ничего не записано\n");

@@ -4,6 +4,7 @@
 #include "platform/Cp1251.h"
 #include "platform/testing/FileTesting.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -197,11 +198,12 @@ TEST_F(GradeListFiles, AFailedSaveLeavesTheOldFileAndNoTemporaryFile)
         failure = error.what();
     }
 
-    EXPECT_EQ(failure, "Cannot create file " + path.toStdString());
+    EXPECT_EQ(failure, "Cannot create file " + QDir::toNativeSeparators(path).toStdString());
     EXPECT_EQ(WholeFile(path), old);
     EXPECT_EQ(Entries(), QStringList{QStringLiteral("oils.lbr")});
 }
 
+// Named as the system writes paths: with backslashes on Windows.
 TEST_F(GradeListFiles, SavingIntoAMissingFolderNamesTheFile)
 {
     const QString path = Path("missing/oils.lbr");
@@ -209,7 +211,7 @@ TEST_F(GradeListFiles, SavingIntoAMissingFolderNamesTheFile)
         SaveFileSafely(path, "N;;;;\r\n");
         FAIL() << "saved into a missing folder";
     } catch (const GradeFileError& error) {
-        EXPECT_EQ(error.what(), "Cannot create file " + path.toStdString());
+        EXPECT_EQ(error.what(), "Cannot create file " + QDir::toNativeSeparators(path).toStdString());
     }
     EXPECT_TRUE(Entries().isEmpty());
 }
@@ -221,7 +223,7 @@ TEST_F(GradeListFiles, AFileThatCannotBeOpenedIsNamed)
         LoadGradeList(path);
         FAIL() << "read a missing file";
     } catch (const GradeFileError& error) {
-        EXPECT_EQ(error.what(), "Cannot open file " + path.toStdString());
+        EXPECT_EQ(error.what(), "Cannot open file " + QDir::toNativeSeparators(path).toStdString());
     }
 }
 

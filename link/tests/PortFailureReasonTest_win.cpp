@@ -49,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // COM255 is the last name a port can be given; no machine of ours has it.
         OpenCase{"NoSuchPort", "COM255", {"Порта COM255 нет", "имя набрано с ошибкой", "Выберите порт из списка"}},
-        OpenCase{"NoSuchPortInSmallLetters", "com255", {"Порта com255 нет", "Выберите порт из списка"}}),
+        OpenCase{"NoSuchPortInSmallLetters", "com255", {"Порта com255 нет", "Выберите порт из списка"}},
+        OpenCase{"Folder", "C:\\windows", {"C:\\windows — папка, а не порт", "Выберите порт из списка"}}),
     [](const ::testing::TestParamInfo<OpenCase>& info) { return std::string(info.param.label); });
 
 struct ErrorCase {

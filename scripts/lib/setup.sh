@@ -43,12 +43,18 @@ ensure_packages() {
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
+# ensure_locale ll_CC: that UTF-8 locale generated.
+ensure_locale() {
+    local name=$1
+    locale -a 2>/dev/null | grep -qi "^$name\.utf-\?8\$" && return 0
+    grep -q "^$name.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null \
+        || echo "$name.UTF-8 UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    as_root locale-gen >/dev/null
+}
+
 # A locale whose decimal separator is ',' proves that numbers never follow it.
 ensure_comma_locale() {
-    locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' && return 0
-    grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null \
-        || echo 'ru_RU.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
-    as_root locale-gen >/dev/null
+    ensure_locale ru_RU
 }
 
 # build_tree DIR [cmake options...]

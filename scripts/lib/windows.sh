@@ -23,6 +23,9 @@ VLAGOMER_MINGW_TOOLCHAIN="$VLAGOMER_ROOT/packaging/windows/mingw-w64-x86_64.cmak
 
 ensure_windows_packages() {
     ensure_packages "${VLAGOMER_WINDOWS_PACKAGES[@]}"
+    # Wine decodes a program's command line in the locale it runs under: an
+    # English user's non-ASCII paths pass only if that locale exists.
+    ensure_locale en_US
 }
 
 # Debian's qt6-base source, fetched through an apt configuration of our own
@@ -145,7 +148,11 @@ stop_wine() {
 
 # The cases of the command-line program's tests that mean the same on
 # Windows: not those of Linux's own device names, locks, terminals and pipes.
-VLAGOMER_WINDOWS_CLI_CASES='CliWatch.WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven:CliWatch.CsvToStandardOutputReplacesThePlainLines:CliWatch.CtrlCEndsItWell:CliWatch.AShortRunWithoutAnyReplyFails:CliWatch.AnAdapterUnpluggedEndsItWithOneLine:CliWatch.SummaryGivesTheFiguresOfThePrintedReadings:Options/CliWatchOutput.CarriesTheTimesAndTheDialectAskedFor/utc_by_default:Options/CliWatchOutput.CarriesTheTimesAndTheDialectAskedFor/rfc4180_to_a_file:Commands/SilentInstrument.*:CliRead.WritesTheTableAsTheWindowSavesIt:CliRead.AnEmptyTableWritesNothing:CliWrite.*:CliUsage.*:Locales/CliLanguage.*'
+# An upload cut by an unplug passes on its own, but after the stage's other
+# programs Wine's server writes its object table into the program's standard
+# error when the line hangs up; the upload cut by a changed access code
+# (CutUpload) at times meets a failed write under Wine before its first row.
+VLAGOMER_WINDOWS_CLI_CASES='CliWatch.WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven:CliWatch.CsvToStandardOutputReplacesThePlainLines:CliWatch.CtrlCEndsItWell:CliWatch.AShortRunWithoutAnyReplyFails:CliWatch.AnAdapterUnpluggedEndsItWithOneLine:CliWatch.SummaryGivesTheFiguresOfThePrintedReadings:Options/CliWatchOutput.CarriesTheTimesAndTheDialectAskedFor/utc_by_default:Options/CliWatchOutput.CarriesTheTimesAndTheDialectAskedFor/rfc4180_to_a_file:Commands/SilentInstrument.*:CliRead.WritesTheTableAsTheWindowSavesIt:CliRead.AnEmptyTableWritesNothing:CliRead.TheNullDeviceTakesTheTable:CliWrite.*:CliUsage.*:Locales/CliLanguage.*:Names/NonAnsiPaths.*:Upload/CutWrite.*-Upload/CutWrite.EndsWithTheReasonAndTheRowsSent/Unplugged'
 
 # Qt for Windows for the tests, built meanwhile at the lowest priority when
 # the cache lacks it: the CPU the Linux tests leave idle while they wait on
@@ -167,17 +174,50 @@ windows_qt_ready() {
     return 1
 }
 
+# The virtual X server the window runs on under Wine.
+VLAGOMER_WINDOWS_DISPLAY=${VLAGOMER_WINDOWS_DISPLAY:-:97}
+
+# answer_box_under_wine WINDOWS_BUILD STATUS ARGUMENTS...: vlagomer.exe
+# answers its command line in a message box on the display, which a click on
+# its one button, centred at its foot, closes; the program must then end with
+# STATUS.
+answer_box_under_wine() {
+    local dir=$1 expected=$2 program box status
+    shift 2
+    (cd "$dir/app" && exec "$dir/wine-run" vlagomer.exe "$@" >/dev/null 2>&1) &
+    program=$!
+    box=$(timeout 30 xdotool search --sync --onlyvisible --name '^Влагомер$' 2>/dev/null | head -n 1) || true
+    [ -n "$box" ] && import -window root "$dir/answer-box-$expected.png" 2>/dev/null
+    if [ -n "$box" ]; then
+        local X Y WIDTH HEIGHT SCREEN WINDOW
+        eval "$(xdotool getwindowgeometry --shell "$box")"
+        xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT - 20)) click 1
+    fi
+    # No box: it must not wait for one.
+    timeout 20 tail --pid="$program" -f /dev/null || kill "$program" 2>/dev/null
+    wait "$program"
+    status=$?
+    if [ -z "$box" ] || [ "$status" != "$expected" ]; then
+        echo "vlagomer.exe $*: ${box:+a box, }status $status, not a box and $expected" >&2
+        return 1
+    fi
+    echo "vlagomer.exe $*: a message box, status $status"
+}
+
 # run_window_under_wine WINDOWS_BUILD LINUX_BUILD: the window on a virtual
 # X server (Wine's own display driver on it), the port it remembers being
 # COM8 with the simulator behind it; a click on "Открыть порт" must bring the
-# simulator's polls, answered. A picture of the screen is left beside.
+# simulator's polls, answered. A picture of the screen is left beside. First
+# its answers to --help and to an unknown option, in message boxes.
 run_window_under_wine() {
-    local dir=$1 linux_build=$2 display=:97 log="$1/window-under-wine.log" xvfb simulator app window answered=0
+    local dir=$1 linux_build=$2 display=$VLAGOMER_WINDOWS_DISPLAY log="$1/window-under-wine.log" xvfb simulator app window answered=0 boxes=0
     Xvfb "$display" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb=$!
     local DISPLAY=$display
     export DISPLAY
     start_wine "$VLAGOMER_WINDOWS_CACHE/wine-window" x11
+    answer_box_under_wine "$dir" 0 --help || boxes=1
+    answer_box_under_wine "$dir" 2 --frobnicate || boxes=1
     local settings="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/vlagomer"
     mkdir -p "$settings"
     printf '[port]\nlast=COM8\n' >"$settings/vlagomer.conf"
@@ -205,7 +245,101 @@ run_window_under_wine() {
         echo "vlagomer.exe under Wine: ${answered} answered polls in 4 s (window ${window:-not shown}); see $log" >&2
         return 1
     fi
+    [ "$boxes" = 0 ] || return 1
     echo "vlagomer.exe under Wine: $answered polls answered in 4 s; the screen is in $dir/window-under-wine.png"
+}
+
+# check_program_descriptions WINDOWS_BUILD: what Windows reads from each
+# program's resources (version strings, icon sizes, manifest), through the
+# system's own calls.
+check_program_descriptions() {
+    local dir=$1 program description failed=0 version expected
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+    x86_64-w64-mingw32-gcc-posix -municode -O2 -Wall -o "$dir/program_description.exe" \
+        "$VLAGOMER_ROOT/packaging/windows/tests/program_description.c" -lversion || return 1
+    for program in app/vlagomer.exe cli/vlagomer-cli.exe; do
+        [ -f "$dir/$program" ] || continue
+        description=$(wine "$dir/program_description.exe" "$dir/$program" | tr -d '\r')
+        for expected in "ProductName=Влагомер" "FileVersion=$version" "ProductVersion=$version" \
+                        "CompanyName=Vlagomer developers" "LegalCopyright=© 2026 Vlagomer developers" \
+                        "OriginalFilename=$(basename "$program")" "Icon=16 24 32 48 64 128 256" \
+                        '<dpiAwareness xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">PerMonitorV2</dpiAwareness>' \
+                        '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>' \
+                        '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>'; do
+            grep -qxF -- "$expected" <(sed 's/^ *//' <<<"$description") \
+                || { echo "$program: no '$expected' in what Windows reads of it" >&2; failed=1; }
+        done
+        grep -q '^FileDescription=Влагомер: .' <<<"$description" \
+            || { echo "$program: no description" >&2; failed=1; }
+    done
+    [ "$failed" = 0 ] && echo "The programs' version, icon and manifest read back"
+    return $failed
+}
+
+# run_installer_under_wine WINDOWS_BUILD: the installer, silently: refused
+# on Windows 7 (what Wine plays unless told otherwise), then on Windows 10
+# over a copy installed by an older one, then the uninstaller; what each
+# leaves is checked, the user's settings and grade lists kept throughout.
+run_installer_under_wine() {
+    local dir=$1 version failed=0 installed key entries
+    version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$dir/CMakeCache.txt")
+    (cd "$dir" && cpack -C Release -G NSIS >cpack-installer.log 2>&1 \
+        && cpack -C Release -G NSIS -D CPACK_PACKAGE_VERSION=0.0.1 -D CPACK_PACKAGE_FILE_NAME=vlagomer-older >>cpack-installer.log 2>&1) \
+        || { cat "$dir/cpack-installer.log" >&2; return 1; }
+    start_wine "$VLAGOMER_WINDOWS_CACHE/wine-install" null
+    installed="$WINEPREFIX/drive_c/Program Files/Vlagomer"
+    local menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Влагомер"
+    local user="$WINEPREFIX/drive_c/users/$(id -un)"
+    local uninstall='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+    # What an earlier run may have left.
+    rm -rf "$installed" "$menu"
+    wine reg delete "$uninstall\Vlagomer" /f >/dev/null 2>&1 || true
+    wine reg add 'HKCU\Software\Wine' /v Version /d win7 /f >/dev/null 2>&1
+    wine "$dir/vlagomer-older.exe" /S
+    [ ! -e "$installed" ] || { echo "Installed on Windows 7." >&2; failed=1; }
+    rm -rf "$installed"
+    wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
+    wine "$dir/vlagomer-older.exe" /S
+    mkdir -p "$user/AppData/Local/vlagomer" "$user/Documents/Sorts"
+    printf '[port]\nlast=COM8\n' >"$user/AppData/Local/vlagomer/vlagomer.conf"
+    printf 'Test;1;0.42;0.5;\r\n' >"$user/Documents/Sorts/oils.lbr"
+    [ -f "$installed/vlagomer.exe" ] || { echo "The older installer installed nothing." >&2; failed=1; }
+
+    wine "$dir/vlagomer-$version-windows-x64.exe" /S
+    # Exported, the entry is UTF-16 whatever the console's code page.
+    rm -f "$dir/uninstall-entry.reg"
+    wine reg export "$uninstall\Vlagomer" "$(winepath -w "$dir/uninstall-entry.reg")" /y >/dev/null 2>&1
+    key=$(iconv -f UTF-16 -t UTF-8 "$dir/uninstall-entry.reg" 2>/dev/null | tr -d '\r')
+    entries=$(wine reg query "$uninstall" 2>/dev/null | tr -d '\r' | grep -c 'Uninstall\\Vlagomer' || true)
+    for expected in "\"DisplayVersion\"=\"$version\"" '"DisplayName"="Влагомер"' \
+                    '"InstallLocation"="C:\\Program Files\\Vlagomer"'; do
+        grep -qxF -- "$expected" <<<"$key" || { echo "The uninstall entry lacks '$expected': $key" >&2; failed=1; }
+    done
+    grep -qE '^"EstimatedSize"=dword:0000[0-9a-f]{4}$' <<<"$key" \
+        || { echo "The uninstall entry has no size: $key" >&2; failed=1; }
+    [ "$entries" = 1 ] || { echo "$entries uninstall entries, not the new one alone" >&2; failed=1; }
+    for link in "Влагомер.lnk" "Влагомер — сервисный режим.lnk" "Удалить.lnk"; do
+        [ -f "$menu/$link" ] || { echo "No '$link' in the Start menu" >&2; failed=1; }
+    done
+    [ "$(ls "$menu" | wc -l)" = 3 ] || { echo "The Start menu holds: $(ls "$menu")" >&2; failed=1; }
+    [ -f "$installed/vlagomer.exe" ] && [ -f "$installed/Uninstall.exe" ] \
+        || { echo "The installer left: $(ls "$installed" 2>&1)" >&2; failed=1; }
+
+    # It runs from a copy of itself, and this returns at once.
+    wine "$installed/Uninstall.exe" /S
+    local waited
+    for waited in $(seq 60); do
+        [ -e "$installed" ] || break
+        sleep 0.5
+    done
+    [ ! -e "$installed" ] || { echo "The uninstaller left: $(ls -R "$installed")" >&2; failed=1; }
+    [ ! -e "$menu" ] || { echo "The uninstaller left the Start menu's $(ls "$menu")" >&2; failed=1; }
+    ! wine reg query "$uninstall\Vlagomer" >/dev/null 2>&1 || { echo "The uninstall entry is left." >&2; failed=1; }
+    [ -f "$user/AppData/Local/vlagomer/vlagomer.conf" ] && [ -f "$user/Documents/Sorts/oils.lbr" ] \
+        || { echo "The user's settings or grade lists went." >&2; failed=1; }
+    stop_wine
+    [ "$failed" = 0 ] && echo "Installed over version 0.0.1, then uninstalled: the user's files kept"
+    return $failed
 }
 
 # run_windows_tests LINUX_BUILD: the Windows build's tests under Wine, with
@@ -253,9 +387,14 @@ run_windows_tests() {
     VLAGOMER_TEST_PORT=COM8 "$dir/wine-run" "$dir/link/windows_port_tests.exe" --gtest_brief=1 || failed=1
     kill "$simulator_pid" 2>/dev/null; wait "$simulator_pid" 2>/dev/null || true
 
+    echo "Under Wine: the programs' resources"
+    check_program_descriptions "$dir" || failed=1
+
     if [ -f "$dir/app/vlagomer.exe" ]; then
         echo "Under Wine: vlagomer.exe on a virtual display opens COM8 and polls the simulator"
         run_window_under_wine "$dir" "$linux_build" || failed=1
+        echo "Under Wine: the installer over an older one, then the uninstaller"
+        run_installer_under_wine "$dir" || failed=1
     fi
 
     start_wine "$VLAGOMER_WINDOWS_CACHE/wine-tests" null
