@@ -1,0 +1,22 @@
+#include "record/RecordReading.h"
+
+RecordTime RecordTime::Now()
+{
+    return AtUtcMs(QDateTime::currentMSecsSinceEpoch());
+}
+
+RecordTime RecordTime::AtUtcMs(std::int64_t utcMs)
+{
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(utcMs, Qt::LocalTime);
+    return {utcMs, local.offsetFromUtc()};
+}
+
+QDateTime RecordTime::Local() const
+{
+    return QDateTime::fromMSecsSinceEpoch(UtcMs, Qt::OffsetFromUTC, UtcOffsetSeconds);
+}
+
+QString RecordTime::LocalText() const
+{
+    return Local().toString(Qt::ISODateWithMs);
+}
