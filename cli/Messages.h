@@ -30,6 +30,8 @@ enum class Message {
     MissingPort,
     UnexpectedArgument,   // %1 argument
     MissingAccessCode,
+    CsvDialectUnknown,    // %1 text given
+    CsvDialectWithoutCsv,
     // Failures and notes
     CannotWriteStandardOutput,
     CannotWriteStandardOutputBecause, // %1 the system's reason
@@ -62,6 +64,7 @@ enum class Message {
     AccessCodeChanged,    // %1 code the instrument now reports
     MoreRowsThanRead,     // %1 rows a read takes
     NoSerialDevices,
+    WatchSummary,         // %1 readings, %2 mean, %3 standard deviation, %4 min, %5 max of W
     ProgressOfTotal,      // %1 rows done, %2 rows in all
     ProgressSoFar,        // %1 rows done; the last (Messages.cpp checks every row is there)
 };
