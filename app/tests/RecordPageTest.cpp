@@ -30,6 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <deque>
 #include <memory>
 #include <ostream>
@@ -220,6 +223,67 @@ TEST_F(RecordWindow, AJournalThatCannotBeMadeRefusesRecordingNamingTheFile)
     EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Запись не начата: не удалось создать файл ")))
         << warnings[0].toStdString();
     EXPECT_TRUE(warnings[0].contains(QDir::toNativeSeparators(journals()))) << warnings[0].toStdString();
+}
+
+// A full disk: a small tmpfs over the folder where the test may mount one,
+// else a limit on the size of files this process writes.
+class FullDisk {
+public:
+    explicit FullDisk(const QString& folder) : folder_(QFile::encodeName(folder))
+    {
+        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=16k") == 0;
+        if (!mounted_) {
+            ::getrlimit(RLIMIT_FSIZE, &old_);
+            const rlimit small{16 * 1024, old_.rlim_max};
+            ::signal(SIGXFSZ, SIG_IGN);
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+    }
+    ~FullDisk()
+    {
+        if (mounted_)
+            ::umount(folder_.constData());
+        else
+            ::setrlimit(RLIMIT_FSIZE, &old_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+    int Error() const { return mounted_ ? ENOSPC : EFBIG; }
+
+private:
+    QByteArray folder_;
+    bool mounted_ = false;
+    rlimit old_{};
+};
+
+TEST_F(RecordWindow, AFullDiskStopsRecordingNamingTheFileAndKeepsWhatWasWritten)
+{
+    ASSERT_TRUE(QDir().mkpath(journals()));
+    sim::testing::SimulatorProcess simulator({"--steady"});
+    show();
+    openPort(simulator.Path());
+    {
+        const FullDisk disk(journals());
+        page->recordButton->click();
+        ASSERT_TRUE(page->recording()) << warnings.join(QLatin1Char('\n')).toStdString();
+        // Frames as the instrument sends them, faster than it would.
+        sim::InstrumentState state;
+        const std::vector<std::uint8_t> frame = StatusFrameOf(state);
+        for (int i = 0; i < 2000 && page->recording(); ++i)
+            form->showStatusFrame(std::span<const std::uint8_t, StatusFrameLength>(frame.data(), StatusFrameLength));
+        EXPECT_FALSE(page->recording());
+        ASSERT_EQ(warnings.size(), 1);
+        const QString journal = QDir::toNativeSeparators(FindUnfinishedJournals(journals()).at(0));
+        EXPECT_EQ(warnings[0], QStringLiteral("Запись остановлена: не удалось записать в файл %1: %2. Всё записанное "
+                                              "до этого осталось в файле.")
+                                   .arg(journal, QString::fromLocal8Bit(std::strerror(disk.Error()))));
+        EXPECT_EQ(page->recordButton->text(), QStringLiteral("Начать &запись"));
+        EXPECT_TRUE(page->stateLine->text().contains(warnings[0]));
+        const std::size_t kept = page->record().Readings().size();
+        EXPECT_GT(kept, 100u);
+        EXPECT_EQ(ReadRecordJournal(journal).Read.Readings().size(), kept) << "the journal holds every reading shown";
+    }
 }
 
 struct SaveCase {
