@@ -379,11 +379,6 @@ TEST_P(UnfinishedRecord, IsOfferedOnceAtTheNextStart)
     }
     const std::vector<QString> left = FindUnfinishedJournals(journals());
     ASSERT_EQ(left.size(), 1u);
-    // Written a while ago: no program records into it now.
-    QFile journal(left[0]);
-    ASSERT_TRUE(journal.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(journal.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-    journal.close();
 
     answers.push_back(GetParam().Wanted);
     show();
@@ -467,6 +462,14 @@ TEST_F(RecordWindow, KeyboardAndScreenReader)
     EXPECT_TRUE(RunWindowUntil([&] { return page->recording(); }, 1s)) << "Alt+З";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
     EXPECT_TRUE(RunWindowUntil([&] { return !page->recording(); }, 1s)) << "Alt+P, where З is in the Russian layout";
+    // The captions' letters take the keyboard to their fields, in the Latin layout too.
+    const std::pair<Qt::Key, QLineEdit*> captions[] = {{Qt::Key_J, page->operatorInput},
+                                                       {Qt::Key_Comma, page->sampleInput}};
+    for (const auto& [key, field] : captions) {
+        page->recordButton->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        EXPECT_TRUE(RunWindowUntil([&] { return field->hasFocus(); }, 1s)) << field->objectName().toStdString();
+    }
 }
 
 // The plot is painted only while the page is shown.
