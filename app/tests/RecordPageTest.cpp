@@ -80,9 +80,9 @@ protected:
 
     QString journals() const { return folder.filePath(QStringLiteral("records")); }
 
-    void show()
+    void show(RememberedChoices remembered = {})
     {
-        form = std::make_unique<MainWindow>(RememberedChoices(), journals());
+        form = std::make_unique<MainWindow>(std::move(remembered), journals());
         form->show();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -171,6 +171,24 @@ TEST_F(RecordWindow, RecordsTwoSamplesFromTheInstrumentWithTheirFigures)
     // The journal holds what the page shows.
     const std::vector<QString> unfinished = FindUnfinishedJournals(journals());
     EXPECT_TRUE(unfinished.empty()) << "a stopped record's journal is finished";
+}
+
+// The operator typed for one record is offered at the next start.
+TEST_F(RecordWindow, TheOperatorIsRememberedForTheNextRun)
+{
+    const QString settings = folder.filePath(QStringLiteral("vlagomer.conf"));
+    {
+        sim::testing::SimulatorProcess simulator({"--steady"});
+        show(RememberedChoices(settings));
+        openPort(simulator.Path());
+        page->operatorInput->setText(QStringLiteral("Сидорова А. В."));
+        page->recordButton->click();
+        ASSERT_TRUE(page->recording());
+        form->close();
+    }
+    show(RememberedChoices(settings));
+    EXPECT_EQ(page->operatorInput->text(), QStringLiteral("Сидорова А. В."));
+    EXPECT_TRUE(FindUnfinishedJournals(journals()).empty()) << "closing the window ended the record";
 }
 
 TEST_F(RecordWindow, ALostLinkIsAGapAndReadingsResumeWithTheLink)
