@@ -404,7 +404,9 @@ void RecordPage::refresh()
     if (samplesTable->currentRow() < 0 || rows != before)
         plot->setMarkedSample(rows > 0 ? std::optional<std::size_t>(static_cast<std::size_t>(rows - 1))
                                        : std::nullopt);
-    if (isVisible())
+    // Painted only where it can be seen; a minimised window catches up on
+    // the next tick after it is restored.
+    if (isVisible() && !window()->isMinimized())
         plot->refresh(QDateTime::currentMSecsSinceEpoch());
     showState();
 }
