@@ -208,6 +208,32 @@ TEST_F(RecordWindow, ALostLinkIsAGapAndReadingsResumeWithTheLink)
     ASSERT_EQ(::kill(simulator.Pid(), SIGCONT), 0);
     ASSERT_TRUE(readingsReach(beforeLoss + 2));
 
+    // The plot of the whole record breaks there: W before and after the
+    // loss, none in it, its stretch shaded.
+    page->wholeRecordButton->click();
+    const Record& record = page->record();
+    const QRectF data = page->plot->dataArea();
+    const PlotTimeRange range = page->plot->shownRange();
+    const QImage& picture = page->plot->picture();
+    auto columnHas = [&](std::int64_t utcMs, const QColor& colour) {
+        const int x = static_cast<int>(RecordPlotPainter::XOf(data, range, utcMs));
+        for (int y = static_cast<int>(data.top()) + 1; y < static_cast<int>(data.bottom()); ++y)
+            if (picture.pixelColor(x, y) == colour)
+                return true;
+        return false;
+    };
+    const std::int64_t lastBefore = record.Readings()[beforeLoss - 1].Time.UtcMs;
+    const std::int64_t firstAfter = record.Readings()[beforeLoss].Time.UtcMs;
+    ASSERT_GT(firstAfter - lastBefore, 2000);
+    const QColor w = page->plot->look().WColour;
+    EXPECT_TRUE(columnHas(record.Readings()[beforeLoss - 2].Time.UtcMs, w));
+    EXPECT_TRUE(columnHas(firstAfter + 500, w));
+    EXPECT_FALSE(columnHas((lastBefore + firstAfter) / 2, w));
+    // A grid line may stand on one column, not on two side by side.
+    const std::int64_t pixel = range.Span() / static_cast<std::int64_t>(data.width());
+    const QColor gap = page->plot->look().GapColour;
+    EXPECT_TRUE(columnHas((lastBefore + firstAfter) / 2, gap) || columnHas((lastBefore + firstAfter) / 2 + pixel, gap));
+
     // Closing the port is a loss as well.
     form->portButton->click();
     EXPECT_EQ(page->record().Gaps().size(), 2u);
