@@ -536,4 +536,28 @@ TEST_F(RecordWindow, ThePlotIsPaintedOnlyWhileThePageIsShown)
     page->recordButton->click();
 }
 
+struct NextNameCase {
+    const char* Name;
+    const char* Current;
+    const char* Next;
+};
+
+void PrintTo(const NextNameCase& row, std::ostream* out) { *out << row.Name; }
+
+class NextSampleName : public ::testing::TestWithParam<NextNameCase> {};
+
+TEST_P(NextSampleName, CountsTheLastNumberOn)
+{
+    EXPECT_EQ(RecordPage::NextSampleName(QString::fromUtf8(GetParam().Current)), QString::fromUtf8(GetParam().Next));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NextSampleName,
+    ::testing::Values(NextNameCase{"Number", "1", "2"}, NextNameCase{"WordAndNumber", "Проба 7", "Проба 8"},
+                      NextNameCase{"KeepsLeadingZeros", "07", "08"}, NextNameCase{"Carries", "09", "10"},
+                      NextNameCase{"LastNumberOfTwo", "Скв. 12 / 3", "Скв. 12 / 4"},
+                      NextNameCase{"NumberBeforeALetter", "Проба 3а", "Проба 4а"},
+                      NextNameCase{"NoNumber", "Самотлор", "Самотлор 2"}),
+    [](const ::testing::TestParamInfo<NextNameCase>& info) { return info.param.Name; });
+
 } // namespace
