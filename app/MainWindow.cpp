@@ -5,6 +5,7 @@
 #include "app/HandlerBinding.h"
 #include "app/KeyFilters.h"
 #include "app/Pictures.h"
+#include "app/RecordPage.h"
 #include "app/ReadingColours.h"
 #include "app/SortsFolder.h"
 #include "app/WindowPlacement.h"
@@ -164,10 +165,10 @@ void UseDecimalPoint()
 
 } // namespace
 
-MainWindow::MainWindow(RememberedChoices choices)
+MainWindow::MainWindow(RememberedChoices choices, QString recordFolder)
     : openDialog(this, "OpenDialog1", QFileDialog::AcceptOpen),
       saveDialog(this, "SaveDialog1", QFileDialog::AcceptSave),
-      choices_(std::move(choices))
+      choices_(std::move(choices)), recordFolder_(std::move(recordFolder))
 {
     buildWindow();
     installLinkHandOvers();
@@ -185,7 +186,10 @@ MainWindow::MainWindow(RememberedChoices choices)
     if (sortsFolder_ == SortsFolderBeside(program))
         CreateSortsFolder(sortsFolder_);
     offerRememberedChoices();
-    QTimer::singleShot(0, this, [this] { RunHandler([this] { offerRecovery(); }); });
+    QTimer::singleShot(0, this, [this] {
+        RunHandler([this] { offerRecovery(); });
+        RunHandler([this] { recordPage->offerUnfinished(); });
+    });
 }
 
 void MainWindow::offerRememberedChoices()
@@ -254,6 +258,8 @@ void MainWindow::buildWindow()
     gradePage->setObjectName(QStringLiteral("TabSheet2"));
     pages->addTab(indicationPage, QStringLiteral("Индикация"));
     pages->addTab(gradePage, QStringLiteral("Сорт нефти"));
+    recordPage = new RecordPage(recordFolder_, choices_, [this] { return link_.IsOpen(); });
+    pages->addTab(recordPage, QStringLiteral("Запись"));
     pages->setCurrentIndex(0);
 
     statusBar = new PanelStatusBar({140, 85, 50}, 21, this);
@@ -620,6 +626,10 @@ void MainWindow::arrangeKeyboard()
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
     }
+    // Recording starts and stops from every page.
+    auto* recordShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    recordShortcut->setContext(Qt::WindowShortcut);
+    connect(recordShortcut, &QShortcut::activated, recordPage->recordButton, &QAbstractButton::click);
 
     // A Cyrillic Alt letter answers in the Latin layout too, as the toolkit's
     // own does: while its button is shown and enabled, pressed for a moment.
@@ -631,6 +641,16 @@ void MainWindow::arrangeKeyboard()
         auto* shortcut = new QShortcut(latin, button);
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::animateClick);
+    }
+    // A caption's letter takes the keyboard to its field, as the toolkit's own does.
+    for (QLabel* caption : findChildren<QLabel*>()) {
+        const QKeySequence latin = LatinMnemonic(caption->text());
+        if (latin.isEmpty() || caption->buddy() == nullptr)
+            continue;
+        auto* shortcut = new QShortcut(latin, caption);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, caption->buddy(),
+                [field = caption->buddy()] { field->setFocus(Qt::ShortcutFocusReason); });
     }
 }
 

@@ -41,6 +41,7 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class PortReturnWatch;
+class RecordPage;
 class QTimer;
 class QToolButton;
 
@@ -54,8 +55,9 @@ inline const char* const CommandPortClosedText = "Порт закрыт: ком�
 class MainWindow : public QWidget {
 public:
     // The choices remembered from the last run are offered, and the new ones
-    // kept, in `choices`.
-    explicit MainWindow(RememberedChoices choices = {});
+    // kept, in `choices`. The page "Запись" keeps its journals in
+    // `recordFolder`; without one it records nothing.
+    explicit MainWindow(RememberedChoices choices = {}, QString recordFolder = {});
     ~MainWindow() override;
 
     // The size the window and its controls were laid out for.
@@ -72,6 +74,7 @@ public:
     QTabWidget* pages;
     QWidget* indicationPage; // "Индикация"
     QWidget* gradePage; // "Сорт нефти"
+    RecordPage* recordPage; // "Запись"
 
     // "Индикация", shown.
     AutoSizeLabel* waterReading;
@@ -325,5 +328,6 @@ private:
     int selectedColumn_ = 0;
     QString sortsFolder_;
     RememberedChoices choices_;
+    QString recordFolder_;
 };
 
