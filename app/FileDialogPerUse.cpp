@@ -2,12 +2,14 @@
 
 namespace {
 
-const QString GradeFileFilters[] = {QStringLiteral("Списоки сортов (*.lbr)"), QStringLiteral("Все файлы (*)")};
+const QStringList GradeFileFilters = {QStringLiteral("Списоки сортов (*.lbr)"), QStringLiteral("Все файлы (*)")};
 
 } // namespace
 
-FileDialogPerUse::FileDialogPerUse(QWidget* owner, const char* name, QFileDialog::AcceptMode mode)
-    : owner_(owner), name_(name), mode_(mode)
+FileDialogPerUse::FileDialogPerUse(QWidget* owner, const char* name, QFileDialog::AcceptMode mode,
+                                   QStringList filters)
+    : owner_(owner), name_(name), mode_(mode), filters_(filters.isEmpty() ? GradeFileFilters : std::move(filters)),
+      chosenFilter_(filters_.constFirst())
 {
 }
 
@@ -17,7 +19,8 @@ std::unique_ptr<QFileDialog> FileDialogPerUse::Build() const
     dialog->setObjectName(QLatin1String(name_));
     dialog->setAcceptMode(mode_);
     dialog->setFileMode(QFileDialog::AnyFile);
-    dialog->setNameFilters({GradeFileFilters[0], GradeFileFilters[1]});
+    dialog->setNameFilters(filters_);
+    dialog->selectNameFilter(chosenFilter_);
     if (mode_ == QFileDialog::AcceptSave)
         dialog->setOption(QFileDialog::DontConfirmOverwrite);
     dialog->setDirectory(folder_);
@@ -29,6 +32,8 @@ std::unique_ptr<QFileDialog> FileDialogPerUse::Build() const
 void FileDialogPerUse::Remember(const QFileDialog& dialog, const QString* chosen)
 {
     folder_ = dialog.directory().absolutePath();
-    if (chosen != nullptr)
+    if (chosen != nullptr) {
         lastChosen_ = *chosen;
+        chosenFilter_ = dialog.selectedNameFilter();
+    }
 }

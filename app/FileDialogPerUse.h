@@ -1,5 +1,5 @@
 #pragma once
-// A file dialog of the grade page, built for each use and destroyed as soon
+// A file dialog of the window, built for each use and destroyed as soon
 // as it has closed. A dialog kept hidden between uses keeps its name field's
 // completer, whose list pops up late, when the folder's listing arrives,
 // after the dialog has gone: the popup then takes the main window's next
@@ -7,12 +7,15 @@
 // of the program builds no dialog at all.
 #include <QFileDialog>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
 class FileDialogPerUse {
 public:
-    FileDialogPerUse(QWidget* owner, const char* name, QFileDialog::AcceptMode mode);
+    // `filters`: the file types offered, the first chosen at first; the grade
+    // list files' without.
+    FileDialogPerUse(QWidget* owner, const char* name, QFileDialog::AcceptMode mode, QStringList filters = {});
 
     // The folder the next dialog shows; after a use, the one it showed last.
     const QString& Folder() const { return folder_; }
@@ -20,6 +23,8 @@ public:
     void SetFolder(const QString& folder) { folder_ = folder; }
     // The file chosen last in this dialog, offered by the next one.
     const QString& LastChosen() const { return lastChosen_; }
+    // The file type chosen last, offered by the next dialog.
+    const QString& ChosenFilter() const { return chosenFilter_; }
 
     std::unique_ptr<QFileDialog> Build() const;
     // What the closed dialog leaves for its next use.
@@ -29,6 +34,8 @@ private:
     QWidget* owner_;
     const char* name_;
     QFileDialog::AcceptMode mode_;
+    QStringList filters_;
     QString folder_;
     QString lastChosen_;
+    QString chosenFilter_;
 };

@@ -1,6 +1,7 @@
 // The indication page: read-only indicators and the status frame shown on them.
 #include "app/MainWindow.h"
 #include "app/ReadingColours.h"
+#include "app/RecordPage.h"
 #include "protocol/StatusReadings.h"
 
 #include <QLabel>
@@ -41,6 +42,8 @@ void MainWindow::showReadingsStale(bool stale)
     if (stale == readingsStale_)
         return;
     readingsStale_ = stale;
+    if (stale)
+        recordPage->linkLost();
     const QColor& colour = stale ? StaleReadingColour : LiveReadingColour;
     for (QLineEdit* field : {gradeNumberIndicator, gradeCountIndicator, ktIndicator, wmaxIndicator, ubIndicator, temperatureIndicator, coefAIndicator, coefBIndicator, coefCIndicator})
         SetTextColour(field, QPalette::Text, colour);
@@ -76,4 +79,5 @@ void MainWindow::showStatusFrame(StatusBytes frame)
     instrument_.Report(RawReading(frame, Reading::AccessCode));
     instrument_.GradeCount = static_cast<int>(ReadingValue(frame, Reading::GradeCount));
     showReadingsStale(false);
+    recordPage->addStatusFrame(frame);
 }

@@ -5,6 +5,7 @@
 #include "app/HandlerBinding.h"
 #include "app/KeyFilters.h"
 #include "app/Pictures.h"
+#include "app/RecordPage.h"
 #include "app/ReadingColours.h"
 #include "app/SortsFolder.h"
 #include "app/WindowPlacement.h"
@@ -254,6 +255,8 @@ void MainWindow::buildWindow()
     gradePage->setObjectName(QStringLiteral("TabSheet2"));
     pages->addTab(indicationPage, QStringLiteral("Индикация"));
     pages->addTab(gradePage, QStringLiteral("Сорт нефти"));
+    recordPage = new RecordPage(choices_, [this] { return link_.IsOpen(); });
+    pages->addTab(recordPage, QStringLiteral("Запись"));
     pages->setCurrentIndex(0);
 
     statusBar = new PanelStatusBar({140, 85, 50}, 21, this);
@@ -620,6 +623,10 @@ void MainWindow::arrangeKeyboard()
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
     }
+    // Recording starts and stops from every page.
+    auto* recordShortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);
+    recordShortcut->setContext(Qt::WindowShortcut);
+    connect(recordShortcut, &QShortcut::activated, recordPage->recordButton, &QAbstractButton::click);
 
     // A Cyrillic Alt letter answers in the Latin layout too, as the toolkit's
     // own does: while its button is shown and enabled, pressed for a moment.

@@ -41,6 +41,7 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class PortReturnWatch;
+class RecordPage;
 class QTimer;
 class QToolButton;
 
@@ -72,6 +73,7 @@ public:
     QTabWidget* pages;
     QWidget* indicationPage; // "Индикация"
     QWidget* gradePage; // "Сорт нефти"
+    RecordPage* recordPage; // "Запись"
 
     // "Индикация", shown.
     AutoSizeLabel* waterReading;

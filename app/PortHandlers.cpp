@@ -2,6 +2,7 @@
 // this thread, and closing the port at shutdown.
 #include "app/MainWindow.h"
 #include "app/ExceptionDisplay.h"
+#include "app/RecordPage.h"
 #include "link/PortPresence.h"
 #include "link/PortReturnWatch.h"
 #include "platform/Thread.h"
@@ -155,6 +156,8 @@ void MainWindow::showSendResult(std::uint64_t sequence, bool ok)
 
 void MainWindow::onClose(QObject*)
 {
+    // A record still running is ended: the program's end is its end.
+    recordPage->stopRecording();
     // Asks the workers to stop and closes the port; does not wait for them.
     portReturnWatch->Stop();
     link_.Close();

@@ -38,6 +38,7 @@ bool MadeUsable(const QString& path)
 
 const QString PortKey = QStringLiteral("port/last");
 const QString PositionKey = QStringLiteral("window/position");
+const QString OperatorKey = QStringLiteral("record/operator");
 
 QString FolderKey(const QString& dialogName)
 {
@@ -78,6 +79,16 @@ QString RememberedChoices::Folder(const QString& dialogName) const
 void RememberedChoices::SetFolder(const QString& dialogName, const QString& folder)
 {
     keep(FolderKey(dialogName), folder);
+}
+
+QString RememberedChoices::Operator() const
+{
+    return text(OperatorKey);
+}
+
+void RememberedChoices::SetOperator(const QString& name)
+{
+    keep(OperatorKey, name);
 }
 
 std::optional<QPoint> RememberedChoices::Position() const

@@ -1,7 +1,8 @@
 #pragma once
 // What the user chose last, kept from one run to the next in a settings file:
 // the port that opened, the folder of each file dialog, the position of the
-// window's frame. A missing, unreadable or corrupt file, or a value of the wrong
+// window's frame, the operator who recorded last.
+// A missing, unreadable or corrupt file, or a value of the wrong
 // kind in it, reads as nothing remembered; a file that cannot be written
 // keeps nothing. Neither is reported: the program works as on a first start.
 // The file is read once, when the choices are made; copies share what was read.
@@ -25,6 +26,10 @@ public:
     // The folder the dialog named `dialogName` showed last; empty when none.
     QString Folder(const QString& dialogName) const;
     void SetFolder(const QString& dialogName, const QString& folder);
+
+    // The name typed last into "Оператор" of the page "Запись".
+    QString Operator() const;
+    void SetOperator(const QString& name);
 
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);
