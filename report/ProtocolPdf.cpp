@@ -1,5 +1,6 @@
 #include "report/ProtocolPdf.h"
 
+#include "plot/RecordPlotPainter.h"
 #include "record/Record.h"
 #include "report/ProtocolText.h"
 
@@ -50,11 +51,21 @@ QRectF PlotPlace(const QTextDocument& document)
     return {};
 }
 
-void PaintPlotPlace(QPainter& painter, const QRectF& area)
+// The plot is painted in the document's pixels of 1/96 inch, as on a
+// screen: a column of the plot's reduction per pixel, not per 1/600 inch.
+void PaintPlot(QPainter& painter, const QRectF& area, const Record& record, const ProtocolContent& content)
 {
+    const double scale = Resolution / DocumentDpi;
+    RecordPlotPainter::Look look;
+    look.Font = QFont(ProtocolFontFamily());
+    look.Font.setPixelSize(10);
+    look.LineWidth = 1.5;
+    RecordPlotPainter plot(look);
     painter.save();
-    painter.setPen(QPen(Qt::gray, MmToDevice(0.2)));
-    painter.drawRect(area);
+    painter.translate(area.topLeft());
+    painter.scale(scale, scale);
+    plot.Paint(painter, QRectF(QPointF(0, 0), area.size() / scale), record,
+               RecordPlotPainter::WholeRecord(record, content.Made.toMSecsSinceEpoch()));
     painter.restore();
 }
 
@@ -113,7 +124,7 @@ bool Paint(QPdfWriter& writer, const Record& record, const ProtocolContent& cont
         painter.translate(body.left(), body.top() - shown.top());
         document.drawContents(&painter, shown);
         if (plot.intersects(shown))
-            PaintPlotPlace(painter, plot);
+            PaintPlot(painter, plot, record, content);
         painter.restore();
     }
     return painter.end();
@@ -130,19 +141,27 @@ QString ProtocolFontFamily()
 #endif
 }
 
+QByteArray ProtocolPdf(const Record& record, const ProtocolContent& content)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        if (!Paint(writer, record, content))
+            return {};
+    }
+    return bytes;
+}
+
 std::optional<ProtocolFailure> SaveProtocolPdf(const QString& path, const Record& record,
                                                const ProtocolContent& content)
 {
     // Made in memory first (a protocol is some hundred kilobytes), so that
     // what fails on the disk is one call whose reason errno still holds.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter writer(&buffer);
-        if (!Paint(writer, record, content))
-            return ProtocolFailure{};
-    }
+    const QByteArray bytes = ProtocolPdf(record, content);
+    if (bytes.isEmpty())
+        return ProtocolFailure{};
     // QSaveFile writes a file beside the target, syncs it and renames it
     // over the target on commit; uncommitted, that file is removed and the
     // target left alone. Unbuffered, so that a write that fails is seen at

@@ -4,6 +4,7 @@
 // page, the plot of the record drawn as lines, not as a picture.
 #include "report/ProtocolContent.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -13,6 +14,9 @@ class Record;
 struct ProtocolFailure {
     int SystemError = 0; // errno of the call that failed, 0 when none told
 };
+
+// The PDF's bytes; empty when it could not be painted.
+QByteArray ProtocolPdf(const Record& record, const ProtocolContent& content);
 
 // Written beside the path first and renamed over it when whole: a protocol
 // that cannot be written leaves no file of its own and an old file at the
