@@ -26,7 +26,7 @@ void Record::MarkGap(RecordTime time)
 {
     if (!running_ || (!gaps_.empty() && gaps_.back().BeforeReading == readings_.size()))
         return;
-    gaps_.push_back({time, readings_.size()});
+    gaps_.push_back({time, readings_.size(), samples_.size() - 1});
 }
 
 void Record::NewSample(RecordTime time, std::string name)

@@ -18,10 +18,12 @@ public:
         std::size_t FirstReading = 0, EndReading = 0; // [First, End) of Readings()
         SampleStatistics Statistics;
     };
-    // The link was lost at Time; readings resume at BeforeReading.
+    // The link was lost at Time, in the sample of that index; readings
+    // resume at BeforeReading.
     struct Gap {
         RecordTime Time;
         std::size_t BeforeReading = 0;
+        std::size_t Sample = 0;
     };
 
     // Starts afresh, dropping whatever was recorded before.

@@ -20,3 +20,14 @@ QString RecordTime::LocalText() const
 {
     return Local().toString(Qt::ISODateWithMs);
 }
+
+RecordReading RecordReadingOf(StatusBytes frame, RecordTime time)
+{
+    return {.Time = time,
+            .W = ReadingValue(frame, Reading::W),
+            .Temperature = ReadingValue(frame, Reading::Temperature),
+            .Grade = static_cast<int>(ReadingValue(frame, Reading::GradeNumber)),
+            .A = ReadingValue(frame, Reading::A),
+            .B = ReadingValue(frame, Reading::B),
+            .C = ReadingValue(frame, Reading::C)};
+}

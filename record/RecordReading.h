@@ -2,6 +2,8 @@
 // One reading of a record: when it came (UTC and the local offset then, so a
 // record read back shows the times it was taken at, whatever the zone is
 // now) and the values of the status frame it came in.
+#include "protocol/StatusReadings.h"
+
 #include <QDateTime>
 
 #include <cstdint>
@@ -32,3 +34,6 @@ struct RecordReading {
     friend bool operator==(const RecordReading&, const RecordReading&) = default;
 };
 static_assert(sizeof(RecordReading) <= 64, "a long record holds tens of thousands");
+
+// The reading of a status frame that came at `time`.
+RecordReading RecordReadingOf(StatusBytes frame, RecordTime time);

@@ -29,7 +29,7 @@ struct RecordCase {
     const char* Name;
     std::vector<Event> Events;
     std::vector<SampleRange> Samples;
-    std::vector<std::size_t> GapsBefore;
+    std::vector<std::pair<std::size_t, std::size_t>> Gaps; // before reading, in sample
     std::size_t Readings;
     bool Running;
 };
@@ -55,12 +55,12 @@ TEST_P(RecordTest, CutsReadingsIntoSamplesAndGaps)
     std::vector<SampleRange> samples;
     for (const Record::Sample& s : record.Samples())
         samples.push_back({s.Name, s.FirstReading, s.EndReading, s.Statistics.Count});
-    std::vector<std::size_t> gaps;
+    std::vector<std::pair<std::size_t, std::size_t>> gaps;
     for (const Record::Gap& g : record.Gaps())
-        gaps.push_back(g.BeforeReading);
+        gaps.push_back({g.BeforeReading, g.Sample});
 
     EXPECT_EQ(samples, GetParam().Samples);
-    EXPECT_EQ(gaps, GetParam().GapsBefore);
+    EXPECT_EQ(gaps, GetParam().Gaps);
     EXPECT_EQ(record.Readings().size(), GetParam().Readings);
     EXPECT_EQ(record.Running(), GetParam().Running);
 }
@@ -78,12 +78,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {{"1", 0, 1, 1}, {"2", 1, 1, 0}, {"3", 1, 2, 1}}, {}, 2, false},
         RecordCase{"one_gap_per_loss",
                    {{'B', "1"}, {'A'}, {'G'}, {'G'}, {'G'}, {'A'}, {'G'}, {'A'}},
-                   {{"1", 0, 3, 3}}, {1, 2}, 3, true},
+                   {{"1", 0, 3, 3}}, {{1, 0}, {2, 0}}, 3, true},
         RecordCase{"gap_before_first_reading",
-                   {{'B', "1"}, {'G'}, {'A'}}, {{"1", 0, 1, 1}}, {0}, 1, true},
+                   {{'B', "1"}, {'G'}, {'A'}}, {{"1", 0, 1, 1}}, {{0, 0}}, 1, true},
         RecordCase{"gap_across_new_sample",
                    {{'B', "1"}, {'A'}, {'G'}, {'N', "2"}, {'G'}, {'A'}},
-                   {{"1", 0, 1, 1}, {"2", 1, 2, 1}}, {1}, 2, true},
+                   {{"1", 0, 1, 1}, {"2", 1, 2, 1}}, {{1, 0}}, 2, true},
+        RecordCase{"gap_in_new_sample_before_its_first_reading",
+                   {{'B', "1"}, {'A'}, {'N', "2"}, {'G'}, {'A'}},
+                   {{"1", 0, 1, 1}, {"2", 1, 2, 1}}, {{1, 1}}, 2, true},
         RecordCase{"nothing_after_end",
                    {{'B', "1"}, {'A'}, {'E'}, {'A'}, {'G'}, {'N', "2"}},
                    {{"1", 0, 1, 1}}, {}, 1, false},

@@ -22,6 +22,8 @@ VLAGOMER_PACKAGES=(
     desktop-file-utils appstream dpkg-dev file lintian
     # fuzzing
     clang libclang-rt-14-dev
+    # the record's CSV read back as a spreadsheet and Python read it
+    libreoffice-calc-nogui python3
 )
 
 # The libFuzzer targets in fuzz/, each with its seed corpus in fuzz/corpus/TARGET.
