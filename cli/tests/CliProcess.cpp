@@ -2,7 +2,9 @@
 
 #include "sim/testing/ChildProcess.h"
 
+#include <clocale>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -140,4 +142,14 @@ CliResult RunCli(const CliLocale& locale, const std::vector<std::string>& argume
 {
     CliProcess process(locale, arguments, output);
     return process.Wait(timeout);
+}
+
+std::string SystemReason(int error, const std::string& locale)
+{
+    const locale_t messages = ::newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, locale.c_str(), nullptr);
+    if (messages == nullptr)
+        return std::strerror(error);
+    const std::string reason = ::strerror_l(error, messages);
+    ::freelocale(messages);
+    return reason;
 }
