@@ -64,10 +64,13 @@ RecordComparison::RecordComparison(QTableWidget* table, RememberedChoices choice
       firstColumn_(table->columnCount())
 {
     table_->setColumnCount(firstColumn_ + ColumnCount);
-    table_->setHorizontalHeaderItem(column(ProcessColumn),
-                                    new QTableWidgetItem(QStringLiteral("Показание поверяемого\nвлагомера, %")));
+    auto* processHeader = new QTableWidgetItem(QStringLiteral("Поверяемый\nвлагомер, %"));
+    processHeader->setToolTip(QStringLiteral("Показание поверяемого влагомера, %"));
+    table_->setHorizontalHeaderItem(column(ProcessColumn), processHeader);
     table_->setHorizontalHeaderItem(column(DifferenceColumn), new QTableWidgetItem(QStringLiteral("Разность, %")));
     table_->setHorizontalHeaderItem(column(VerdictColumn), new QTableWidgetItem(QStringLiteral("Заключение")));
+    // "нестабильно" and "вне допуска" whole.
+    table_->horizontalHeader()->setSectionResizeMode(column(VerdictColumn), QHeaderView::ResizeToContents);
 
     permittedErrorCaption = new QLabel(QStringLiteral("&Допускаемая погрешность, %"), page);
     permittedErrorCaption->setObjectName(QStringLiteral("lbPermittedError"));

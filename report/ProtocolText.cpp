@@ -220,8 +220,10 @@ QString ProtocolHtml(const Record& record, const ProtocolContent& content, doubl
                 .arg(plotWidth)
                 .arg(plotHeight);
 
+    // Below the plot's time figures, apart from them.
     html += QStringLiteral(
-        "<table style='margin-top: 12pt'  width='100%' cellspacing='0' cellpadding='6'>"
+        "<p style='font-size: 10pt'>&nbsp;</p>"
+        "<table  width='100%' cellspacing='0' cellpadding='6'>"
         "<tr><td>Измерения выполнил</td><td>______________________</td><td>%1</td>"
         "<td>Дата</td><td>________________</td></tr>"
         "<tr><td>Протокол проверил</td><td>______________________</td><td>______________________</td>"
