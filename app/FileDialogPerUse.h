@@ -23,6 +23,9 @@ public:
     void SetFolder(const QString& folder) { folder_ = folder; }
     // The file chosen last in this dialog, offered by the next one.
     const QString& LastChosen() const { return lastChosen_; }
+    // The name of a file in Folder() the next dialog offers, in place of the
+    // one chosen last.
+    void Offer(const QString& fileName) { lastChosen_ = folder_ + QLatin1Char('/') + fileName; }
     // The file type chosen last, offered by the next dialog.
     const QString& ChosenFilter() const { return chosenFilter_; }
 

@@ -165,10 +165,10 @@ void UseDecimalPoint()
 
 } // namespace
 
-MainWindow::MainWindow(RememberedChoices choices)
+MainWindow::MainWindow(RememberedChoices choices, QString recordFolder)
     : openDialog(this, "OpenDialog1", QFileDialog::AcceptOpen),
       saveDialog(this, "SaveDialog1", QFileDialog::AcceptSave),
-      choices_(std::move(choices))
+      choices_(std::move(choices)), recordFolder_(std::move(recordFolder))
 {
     buildWindow();
     installLinkHandOvers();
@@ -186,7 +186,10 @@ MainWindow::MainWindow(RememberedChoices choices)
     if (sortsFolder_ == SortsFolderBeside(program))
         CreateSortsFolder(sortsFolder_);
     offerRememberedChoices();
-    QTimer::singleShot(0, this, [this] { RunHandler([this] { offerRecovery(); }); });
+    QTimer::singleShot(0, this, [this] {
+        RunHandler([this] { offerRecovery(); });
+        RunHandler([this] { recordPage->offerUnfinished(); });
+    });
 }
 
 void MainWindow::offerRememberedChoices()
@@ -255,7 +258,7 @@ void MainWindow::buildWindow()
     gradePage->setObjectName(QStringLiteral("TabSheet2"));
     pages->addTab(indicationPage, QStringLiteral("Индикация"));
     pages->addTab(gradePage, QStringLiteral("Сорт нефти"));
-    recordPage = new RecordPage(choices_, [this] { return link_.IsOpen(); });
+    recordPage = new RecordPage(recordFolder_, choices_, [this] { return link_.IsOpen(); });
     pages->addTab(recordPage, QStringLiteral("Запись"));
     pages->setCurrentIndex(0);
 

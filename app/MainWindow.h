@@ -55,8 +55,9 @@ inline const char* const CommandPortClosedText = "Порт закрыт: ком�
 class MainWindow : public QWidget {
 public:
     // The choices remembered from the last run are offered, and the new ones
-    // kept, in `choices`.
-    explicit MainWindow(RememberedChoices choices = {});
+    // kept, in `choices`. The page "Запись" keeps its journals in
+    // `recordFolder`; without one it records nothing.
+    explicit MainWindow(RememberedChoices choices = {}, QString recordFolder = {});
     ~MainWindow() override;
 
     // The size the window and its controls were laid out for.
@@ -327,5 +328,6 @@ private:
     int selectedColumn_ = 0;
     QString sortsFolder_;
     RememberedChoices choices_;
+    QString recordFolder_;
 };
 

@@ -3,10 +3,11 @@
 #include "app/ExceptionDisplay.h"
 #include "app/MainWindow.h"
 #include "app/TerminationSignals.h"
+#include "record/JournalReading.h"
 
 std::unique_ptr<QWidget> CreateProgramWindow(const ProgramOptions& options)
 {
-    auto form = std::make_unique<MainWindow>(RememberedChoices(UserChoicesFile()));
+    auto form = std::make_unique<MainWindow>(RememberedChoices(UserChoicesFile()), RecordJournalFolder());
     form->offerFoundAdapter();
     if (options.Service)
         form->openServiceWindow();

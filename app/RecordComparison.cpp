@@ -58,10 +58,10 @@ QTableWidgetItem* ShownItem(QTableWidget* table, int row, int column)
 
 } // namespace
 
-RecordComparison::RecordComparison(QTableWidget* table, RememberedChoices choices, QString numberFolder,
-                                   QWidget* page)
+RecordComparison::RecordComparison(QTableWidget* table, std::function<const Record&()> record,
+                                   RememberedChoices choices, QString numberFolder, QWidget* page)
     : QObject(page), table_(table), choices_(std::move(choices)), numberFolder_(std::move(numberFolder)),
-      firstColumn_(table->columnCount())
+      firstColumn_(table->columnCount()), record_(std::move(record)), shownStart_(record_().Started())
 {
     table_->setColumnCount(firstColumn_ + ColumnCount);
     auto* processHeader = new QTableWidgetItem(QStringLiteral("Поверяемый\nвлагомер, %"));
@@ -105,14 +105,14 @@ RecordComparison::RecordComparison(QTableWidget* table, RememberedChoices choice
 
 RecordComparison::~RecordComparison() = default;
 
-void RecordComparison::show(const Record& record)
+void RecordComparison::show()
 {
+    const Record& record = record_();
     // Readings typed for another record's samples are no one's now.
-    if (record_ != &record || !(record.Started() == shownStart_)) {
+    if (!(record.Started() == shownStart_)) {
         for (int row = 0; row < table_->rowCount(); ++row)
             if (QLineEdit* input = processInput(row))
                 input->clear();
-        record_ = &record;
         shownStart_ = record.Started();
     }
     const int rows = static_cast<int>(record.Samples().size());
@@ -155,9 +155,10 @@ std::vector<std::string> RecordComparison::processReadings() const
 void RecordComparison::showComparison(int row)
 {
     QString difference, verdict;
-    if (record_ != nullptr && row < static_cast<int>(record_->Samples().size()) && processInput(row) != nullptr) {
+    const Record& record = record_();
+    if (row < static_cast<int>(record.Samples().size()) && processInput(row) != nullptr) {
         const std::optional<SampleComparison> comparison =
-            CompareSample(record_->Samples()[static_cast<std::size_t>(row)].Statistics,
+            CompareSample(record.Samples()[static_cast<std::size_t>(row)].Statistics,
                           processInput(row)->text().toStdString(), permittedErrorInput->text().toStdString(),
                           choices_.Settled());
         if (comparison) {
@@ -175,7 +176,8 @@ void RecordComparison::showComparison(int row)
 
 void RecordComparison::onSaveProtocolClicked(QObject*)
 {
-    if (record_ == nullptr || record_->Readings().empty()) {
+    const Record& record = record_();
+    if (record.Readings().empty()) {
         ShowWarning(QStringLiteral("В записи нет ни одного показания: протокол не составлен."));
         return;
     }
@@ -199,7 +201,7 @@ void RecordComparison::onSaveProtocolClicked(QObject*)
     content.PermittedError = permittedErrorInput->text().trimmed().toStdString();
     content.Settled = choices_.Settled();
     const QString shownPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-    if (const std::optional<ProtocolFailure> failure = SaveProtocolPdf(path, *record_, content)) {
+    if (const std::optional<ProtocolFailure> failure = SaveProtocolPdf(path, record, content)) {
         const QString reason = failure->SystemError != 0 ? QString::fromLocal8Bit(std::strerror(failure->SystemError))
                                                           : QStringLiteral("PDF не составлен");
         ShowWarning(QStringLiteral("Протокол не сохранён: не удаётся записать %1: %2.").arg(shownPath, reason));

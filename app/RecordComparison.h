@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,9 +27,11 @@ public:
     // Its columns follow the table's own, from `firstColumn` on.
     enum Column { ProcessColumn, DifferenceColumn, VerdictColumn, ColumnCount };
 
-    // Adds its columns to `table`; its controls are children of `page`, for
-    // the page to lay out. The protocols' count is kept in `numberFolder`.
-    RecordComparison(QTableWidget* table, RememberedChoices choices, QString numberFolder, QWidget* page);
+    // Adds its columns to `table`, whose rows are the samples of the record
+    // `record` gives; its controls are children of `page`, for the page to
+    // lay out. The protocols' count is kept in `numberFolder`.
+    RecordComparison(QTableWidget* table, std::function<const Record&()> record, RememberedChoices choices,
+                     QString numberFolder, QWidget* page);
     ~RecordComparison() override;
 
     QLabel* permittedErrorCaption;
@@ -36,9 +39,9 @@ public:
     QPushButton* saveProtocolButton; // "Сохранить протокол…"
     QLabel* protocolLine;            // where the last protocol went
 
-    // Each sample's row as the record stands now; a record begun anew
-    // starts with no process readings.
-    void show(const Record& record);
+    // Each sample's row as the record stands now; another record starts
+    // with no process readings.
+    void show();
     // The process meter's reading of each sample's row, as typed.
     std::vector<std::string> processReadings() const;
     // The input of a row's process reading, made by show().
@@ -54,7 +57,7 @@ private:
     RememberedChoices choices_;
     QString numberFolder_;
     int firstColumn_;
-    const Record* record_ = nullptr;
+    std::function<const Record&()> record_;
     RecordTime shownStart_;
     std::unique_ptr<FileDialogPerUse> saveDialog_;
 };

@@ -1,12 +1,19 @@
 #include "app/RecordPage.h"
 
+#include "app/FileChoice.h"
 #include "app/HandlerBinding.h"
+#include "app/JournalFailureText.h"
+#include "app/SortsFolder.h"
 #include "app/WarningBox.h"
 #include "app/WindowFonts.h"
+#include "grades/GradeListFile.h"
 #include "record/JournalReading.h"
+#include "record/RecordCsv.h"
 
 #include <QButtonGroup>
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +26,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -55,17 +63,36 @@ QString TimeText(const RecordTime& time)
     return time.Local().toString(QStringLiteral("HH:mm:ss"));
 }
 
+QString DateTimeText(const RecordTime& time)
+{
+    return time.Local().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
+}
+
+// A journal written this recently belongs to a program recording now (the
+// recorder writes twice a second): it is not offered, nor finished.
+constexpr qint64 LiveJournalSeconds = 5;
+
 } // namespace
 
-RecordPage::RecordPage(RememberedChoices choices, std::function<bool()> portOpen, QWidget* parent)
-    : QWidget(parent), choices_(std::move(choices)), portOpen_(std::move(portOpen))
+RecordPage::RecordPage(QString journalFolder, RememberedChoices choices, std::function<bool()> portOpen,
+                       QWidget* parent)
+    : QWidget(parent),
+      saveDialog(this, "SaveRecordDialog", QFileDialog::AcceptSave,
+                 {QString::fromUtf8(ExcelCsvFilter), QString::fromUtf8(Rfc4180CsvFilter)}),
+      journalFolder_(std::move(journalFolder)), choices_(std::move(choices)), portOpen_(std::move(portOpen)),
+      recorder_(journalFolder_)
 {
     build();
+    const QString folder = choices_.Folder(QString::fromLatin1(saveDialog.Name()));
+    saveDialog.SetFolder(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : UserDocumentsFolder());
+    connect(&recorder_, &Recorder::Changed, this, [this] { changed_ = true; });
+    connect(&recorder_, &Recorder::Failed, this,
+            [this](const JournalFailure& failure) { RunHandler([&] { recordingFailed(failure); }); });
     refreshTimer_ = new QTimer(this);
     refreshTimer_->setInterval(RefreshIntervalMs);
     connect(refreshTimer_, &QTimer::timeout, this, [this] {
         // A running record's plot moves on with the clock, readings or not.
-        if (changed_ || record_.Running())
+        if (changed_ || recorder_.Recording())
             RunHandler([this] { refresh(); });
     });
     BindClick(this, recordButton, &RecordPage::onRecordClicked);
@@ -86,7 +113,7 @@ RecordPage::RecordPage(RememberedChoices choices, std::function<bool()> portOpen
     connect(operatorInput, &QLineEdit::editingFinished, this,
             [this] { choices_.SetOperator(operatorInput->text().trimmed()); });
     plot->readoutChanged = [this](const QString& text) { readoutLine->setText(text); };
-    plot->setRecord(&record_);
+    plot->setRecord(&record());
     operatorInput->setText(choices_.Operator());
     showState();
 }
@@ -139,7 +166,8 @@ void RecordPage::build()
     samplesTable->setColumnWidth(NameColumn, 260);
     samplesTable->setFixedHeight(170);
     samplesTable->setTabKeyNavigation(false);
-    comparison = new RecordComparison(samplesTable, choices_, RecordJournalFolder(), this);
+    comparison = new RecordComparison(
+        samplesTable, [this]() -> const Record& { return record(); }, choices_, journalFolder_, this);
     for (QWidget* control : std::initializer_list<QWidget*>{comparison->permittedErrorCaption,
                                                            comparison->saveProtocolButton})
         control->setFont(bold);
@@ -200,23 +228,18 @@ void RecordPage::build()
 
 void RecordPage::addStatusFrame(StatusBytes frame)
 {
-    if (!record_.Running())
-        return;
-    record_.Add(ReadingOf(frame));
-    changed_ = true;
+    if (recorder_.Recording())
+        recorder_.Add(ReadingOf(frame));
 }
 
 void RecordPage::linkLost()
 {
-    if (!record_.Running())
-        return;
-    record_.MarkGap(RecordTime::Now());
-    changed_ = true;
+    recorder_.MarkGap(RecordTime::Now());
 }
 
 void RecordPage::onRecordClicked(QObject*)
 {
-    if (record_.Running())
+    if (recorder_.Recording())
         stopRecording();
     else
         startRecording();
@@ -231,40 +254,126 @@ void RecordPage::startRecording()
     }
     const QString operatorName = operatorInput->text().trimmed();
     choices_.SetOperator(operatorName);
-    record_.Begin(RecordTime::Now(), operatorName.toStdString(), sampleName().toStdString());
-    plot->setRecord(&record_);
-    samplesTable->setRowCount(0);
-    recordButton->setChecked(true);
-    recordButton->setText(QString::fromUtf8(StopText));
-    changed_ = true;
-    refresh();
+    if (journalFolder_.isEmpty()) {
+        recordButton->setChecked(false);
+        ShowWarning(QStringLiteral("Запись не начата: папка журналов записи не задана."));
+        return;
+    }
+    const JournalFailure failure =
+        recorder_.Start(RecordTime::Now(), operatorName.toStdString(), sampleName().toStdString());
+    if (failure) {
+        recordButton->setChecked(false);
+        ShowWarning(QStringLiteral("Запись не начата: ") + JournalFailureText(failure));
+        return;
+    }
+    opened_.reset();
+    notice_.clear();
+    showRecord();
 }
 
 void RecordPage::stopRecording()
 {
-    if (record_.Running())
-        record_.End(RecordTime::Now());
-    recordButton->setChecked(false);
-    recordButton->setText(QString::fromUtf8(StartText));
+    recorder_.Stop(RecordTime::Now());
+    showRecord();
+}
+
+void RecordPage::recordingFailed(const JournalFailure& failure)
+{
+    showRecord();
+    notice_ = QStringLiteral("Запись остановлена: ") + JournalFailureText(failure)
+              + QStringLiteral(". Всё записанное до этого осталось в файле.");
+    showState();
+    ShowWarning(notice_);
+}
+
+// Another record than before, or the same one started or stopped.
+void RecordPage::showRecord()
+{
+    const bool running = recorder_.Recording();
+    recordButton->setChecked(running);
+    recordButton->setText(QString::fromUtf8(running ? StopText : StartText));
+    plot->setRecord(&record());
+    samplesTable->setRowCount(0);
     changed_ = true;
     refresh();
+}
+
+void RecordPage::offerUnfinished()
+{
+    if (journalFolder_.isEmpty())
+        return;
+    const QDateTime live = QDateTime::currentDateTime().addSecs(-LiveJournalSeconds);
+    for (const QString& path : FindUnfinishedJournals(journalFolder_)) {
+        if (QFileInfo(path).lastModified() > live)
+            continue;
+        JournalContent content = ReadRecordJournal(path);
+        if (content.Failure) {
+            ShowWarning(QStringLiteral("Незавершённая запись не открыта: ") + JournalFailureText(content.Failure));
+            continue;
+        }
+        const bool wanted = AskWarning(QStringLiteral("Запись от %1 не была завершена: открыть?")
+                                           .arg(DateTimeText(content.Read.Started())));
+        // Finished either way: it is offered once, and stays in its file.
+        if (const JournalFailure failure = FinishJournal(path))
+            ShowWarning(JournalFailureText(failure));
+        if (wanted && !recorder_.Recording()) {
+            opened_ = std::move(content.Read);
+            notice_ = QStringLiteral("Открыта из файла ") + QDir::toNativeSeparators(path);
+            showRecord();
+            return;
+        }
+    }
 }
 
 void RecordPage::onNewSampleClicked(QObject*)
 {
-    if (!record_.Running())
+    if (!recorder_.Recording())
         return;
     QString name = sampleName();
-    if (name == QString::fromStdString(record_.Samples().back().Name)) {
+    if (name == QString::fromStdString(recorder_.Current().Samples().back().Name)) {
         name = NextSampleName(name);
         sampleInput->setText(name);
     }
-    record_.NewSample(RecordTime::Now(), name.toStdString());
-    changed_ = true;
+    recorder_.NewSample(RecordTime::Now(), name.toStdString());
     refresh();
 }
 
-void RecordPage::onSaveClicked(QObject*) {}
+void RecordPage::onSaveClicked(QObject*)
+{
+    const Record& shown = record();
+    if (!shown.Begun())
+        return;
+    saveDialog.Offer(QStringLiteral("Запись %1.csv")
+                         .arg(shown.Started().Local().toString(QStringLiteral("yyyy-MM-dd HH-mm"))));
+    // The documents folder is made when a dialog first opens in it.
+    if (saveDialog.Folder() == UserDocumentsFolder())
+        QDir().mkpath(saveDialog.Folder());
+    std::optional<QString> chosen = ChooseFile(saveDialog);
+    if (chosen)
+        saveDialog.SetFolder(QFileInfo(*chosen).absolutePath());
+    choices_.SetFolder(QString::fromLatin1(saveDialog.Name()), saveDialog.Folder());
+    if (!chosen)
+        return;
+    QString path = *chosen;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    if (QFileInfo::exists(path) && !AskWarning(QStringLiteral("Файл существует. Переписать?")))
+        return;
+    const CsvDialect dialect =
+        saveDialog.ChosenFilter() == QString::fromUtf8(Rfc4180CsvFilter) ? CsvDialect::Rfc4180 : CsvDialect::Excel;
+    const QString shownPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    try {
+        SaveFileSafely(path, RecordCsv(dialect).Document(shown));
+    } catch (const GradeFileError& error) {
+        QString reason;
+        if (error.SystemError() != 0)
+            reason = QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error.SystemError()));
+        ShowWarning(QStringLiteral("Запись не сохранена: не удалось записать файл %1%2").arg(shownPath, reason));
+        return;
+    }
+    notice_ = QStringLiteral("Запись сохранена: ") + shownPath;
+    showState();
+}
 
 QString RecordPage::sampleName()
 {
@@ -301,14 +410,14 @@ void RecordPage::hideEvent(QHideEvent*)
 void RecordPage::refresh()
 {
     changed_ = false;
-    const std::vector<Record::Sample>& samples = record_.Samples();
+    const std::vector<Record::Sample>& samples = record().Samples();
     const int rows = static_cast<int>(samples.size());
     const int before = samplesTable->rowCount();
     samplesTable->setRowCount(rows);
     // Ended samples stay as they were shown; the last one may still run.
     for (int row = std::max(0, std::min(before, rows) - 1); row < rows; ++row)
         showSample(row, samples[static_cast<std::size_t>(row)]);
-    comparison->show(record_);
+    comparison->show();
     if (samplesTable->currentRow() < 0 || rows != before)
         plot->setMarkedSample(rows > 0 ? std::optional<std::size_t>(static_cast<std::size_t>(rows - 1))
                                        : std::nullopt);
@@ -321,7 +430,7 @@ void RecordPage::showSample(int row, const Record::Sample& sample)
 {
     const SampleStatistics& figures = sample.Statistics;
     const std::optional<double> spread = figures.StdDevW();
-    const bool running = record_.Running() && static_cast<std::size_t>(row) + 1 == record_.Samples().size();
+    const bool running = record().Running() && static_cast<std::size_t>(row) + 1 == record().Samples().size();
     const QString texts[ColumnCount] = {
         QString::fromStdString(sample.Name),
         TimeText(sample.Start),
@@ -351,15 +460,22 @@ void RecordPage::showSample(int row, const Record::Sample& sample)
 
 void RecordPage::showState()
 {
-    newSampleButton->setEnabled(record_.Running());
-    saveButton->setEnabled(record_.Begun());
-    if (!record_.Begun()) {
-        stateLine->setText(QStringLiteral("Запись не ведётся"));
-        return;
+    const Record& shown = record();
+    newSampleButton->setEnabled(recorder_.Recording());
+    saveButton->setEnabled(shown.Begun());
+    QString text;
+    if (!shown.Begun()) {
+        text = QStringLiteral("Запись не ведётся");
+    } else {
+        const QString readings = QString::number(shown.Readings().size());
+        const QString started = DateTimeText(shown.Started());
+        text = recorder_.Recording()
+                   ? QStringLiteral("Идёт запись с %1, показаний: %2. Журнал: %3")
+                         .arg(started, readings, QDir::toNativeSeparators(recorder_.JournalPath()))
+                   : QStringLiteral("Запись от %1 остановлена, показаний: %2").arg(started, readings);
     }
-    const QString readings = QString::number(record_.Readings().size());
-    const QString started = record_.Started().Local().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    stateLine->setText(record_.Running()
-                           ? QStringLiteral("Идёт запись с %1, показаний: %2").arg(started, readings)
-                           : QStringLiteral("Запись от %1 остановлена, показаний: %2").arg(started, readings));
+    if (!notice_.isEmpty())
+        text += QStringLiteral("\n") + notice_;
+    if (stateLine->text() != text)
+        stateLine->setText(text);
 }

@@ -4,15 +4,18 @@
 // samples' figures, and saving the record as CSV. While the page is hidden a
 // reading costs only its place in the record; the table and the plot catch
 // up when it is shown, and are brought up to date at most twice a second.
+#include "app/FileDialogPerUse.h"
 #include "app/RecordComparison.h"
 #include "app/RecordPlot.h"
 #include "app/RememberedChoices.h"
 #include "protocol/StatusReadings.h"
 #include "record/Record.h"
+#include "record/Recorder.h"
 
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -21,9 +24,12 @@ class QRadioButton;
 class QTableWidget;
 class QTimer;
 
-// Asked when recording is started with the port closed.
+// Told when recording is started with the port closed.
 inline const char* const RecordPortClosedText =
     "Порт закрыт: запись не начата. Откройте порт на странице «Индикация».";
+// The file types of "Сохранить запись…".
+inline const char* const ExcelCsvFilter = "CSV для Excel (;) (*.csv)";
+inline const char* const Rfc4180CsvFilter = "CSV (RFC 4180) (*.csv)";
 
 class RecordPage : public QWidget {
 public:
@@ -32,8 +38,10 @@ public:
     enum Column { NameColumn, StartColumn, EndColumn, CountColumn, MeanColumn, SpreadColumn, MinColumn, MaxColumn,
                   TemperatureColumn, ColumnCount };
 
+    // Journals go into `journalFolder`; without one nothing is recorded.
     // `portOpen` tells whether the port is open: recording starts only then.
-    RecordPage(RememberedChoices choices, std::function<bool()> portOpen, QWidget* parent = nullptr);
+    RecordPage(QString journalFolder, RememberedChoices choices, std::function<bool()> portOpen,
+               QWidget* parent = nullptr);
 
     QPushButton* recordButton; // "Начать запись" / "Остановить запись"
     QLabel* sampleCaption;
@@ -55,8 +63,13 @@ public:
     // The link is lost (no answer, the port closed, its device gone): the
     // record holds a gap until the next status frame.
     void linkLost();
-    bool recording() const { return record_.Running(); }
-    const Record& record() const { return record_; }
+    bool recording() const { return recorder_.Recording(); }
+    // The record shown: the one being made or made last, or one opened.
+    const Record& record() const { return opened_ ? *opened_ : recorder_.Current(); }
+    const QString& journalFolder() const { return journalFolder_; }
+    // Asked at the start: a record left unfinished by an earlier run (a
+    // crash, a power cut) is offered, and shown if wanted.
+    void offerUnfinished();
     // Ends a running record, as "Остановить запись" does.
     void stopRecording();
     // The table and the plot as the record stands now.
@@ -65,6 +78,7 @@ public:
     void onRecordClicked(QObject* sender);
     void onNewSampleClicked(QObject* sender);
     void onSaveClicked(QObject* sender);
+    FileDialogPerUse saveDialog;
 
     // The name the next sample gets after `name`: its last number counted on
     // ("Проба 2" after "Проба 1"), else " 2" added.
@@ -80,10 +94,16 @@ private:
     QString sampleName();
     void showSample(int row, const Record::Sample& sample);
     void showState();
+    void showRecord();
+    void recordingFailed(const JournalFailure& failure);
 
+    QString journalFolder_;
     RememberedChoices choices_;
     std::function<bool()> portOpen_;
-    Record record_;
+    Recorder recorder_;
+    std::optional<Record> opened_;
+    // What stateLine tells after the figures: a failure or a save.
+    QString notice_;
     QTimer* refreshTimer_;
     // Readings, samples or gaps came since the page was last brought up to date.
     bool changed_ = false;

@@ -26,7 +26,7 @@ const std::map<std::string_view, CommandSyntax, std::less<>>& Commands()
         {"ports", {CliAction::Ports, 0, {"--root"}, {}, Message::PortsHelp}},
         {"read", {CliAction::Read, 1, {"-o", "--output"}, {}, Message::ReadHelp}},
         {"write", {CliAction::Write, 2, {"--code"}, {"--cut-names"}, Message::WriteHelp}},
-        {"watch", {CliAction::Watch, 1, {"--csv", "--seconds"}, {}, Message::WatchHelp}},
+        {"watch", {CliAction::Watch, 1, {"--csv", "--csv-dialect", "--seconds"}, {"--local-time"}, Message::WatchHelp}},
 #ifdef VLAGOMER_CLI_REPORT
         {"report",
          {CliAction::Report, 1, {"-o", "--output", "--process", "--tolerance", "--min-readings", "--max-sd"}, {},
@@ -73,6 +73,15 @@ std::string Apply(CliCommand& command, std::string_view name, std::string_view v
         if (!spread || *spread < 0)
             return say(Message::MaxSpreadOutOfRange, {value});
         command.Settled.MaxStdDevW = *spread;
+        return {};
+    }
+    if (name == "--csv-dialect") {
+        if (value == "excel")
+            command.Dialect = CsvDialect::Excel;
+        else if (value == "rfc4180")
+            command.Dialect = CsvDialect::Rfc4180;
+        else
+            return say(Message::CsvDialectUnknown, {value});
         return {};
     }
     if (name == "--code") {
@@ -138,7 +147,8 @@ ParsedCli ParseCli(std::span<const std::string_view> arguments, MessageLanguage 
             continue;
         }
         if (std::find(syntax.flags.begin(), syntax.flags.end(), argument) != syntax.flags.end()) {
-            command.CutNames = true; // the one flag there is
+            command.CutNames = command.CutNames || argument == "--cut-names";
+            command.LocalTime = command.LocalTime || argument == "--local-time";
             continue;
         }
         const std::size_t equals = argument.find('=');
@@ -168,6 +178,8 @@ ParsedCli ParseCli(std::span<const std::string_view> arguments, MessageLanguage 
         return fail(say(Message::MissingAccessCode));
     if (syntax.action == CliAction::Report && command.File.empty())
         return fail(say(Message::MissingProtocolFile));
+    if (command.Dialect && command.CsvFile.empty())
+        return fail(say(Message::CsvDialectWithoutCsv));
     if (syntax.action == CliAction::Report)
         command.Record = positionals[0];
     else if (!positionals.empty())

@@ -1,6 +1,7 @@
 #pragma once
 // The command line of vlagomer-cli: one command, its port and its options.
 #include "cli/MessageLanguage.h"
+#include "record/RecordCsv.h"
 #include "record/SampleComparison.h"
 
 #include <optional>
@@ -20,6 +21,8 @@ struct CliCommand {
     bool CutNames = false; // write: --cut-names, names longer than a row carries are sent cut
     std::string CsvFile; // watch: --csv FILE ("-": standard output)
     std::optional<double> Seconds; // watch: --seconds N; without it, until interrupted
+    bool LocalTime = false;  // watch: --local-time, times in local time with its offset rather than UTC
+    std::optional<CsvDialect> Dialect; // watch: --csv-dialect; without it, the CSV of earlier versions
     std::string Root = "/"; // ports: --root DIR, the folder that holds dev/ and sys/
     std::string Record;  // report: the record's journal file
     // report: --process VALUE, once for each sample in the record's order,

@@ -80,16 +80,26 @@ constexpr std::array Rows = {
                "-10.000 to 20.000, or a name is longer than the 15 characters a row holds\n"
                "(with --cut-names such names are sent cut to 15).\n"},
     MessageRow{Message::WatchHelp,
-               "Использование: vlagomer-cli watch PORT [--csv FILE] [--seconds N]\n"
-               "Выводит показания каждого опроса, дважды в секунду: время, W (% объёмной\n"
-               "доли), температура, номер сорта, A, B, C, Kt, Wmax, Ub. Работает до Ctrl+C\n"
-               "или N секунд. С --csv FILE также записывает их в CSV со строкой заголовка\n"
-               "(\"-\": CSV в стандартный вывод вместо обычных строк).\n",
-               "Usage: vlagomer-cli watch PORT [--csv FILE] [--seconds N]\n"
-               "Prints the readings of every poll, twice a second: time, W (% by volume),\n"
-               "temperature, grade number, A, B, C, Kt, Wmax, Ub. Runs until Ctrl+C, or for\n"
-               "N seconds. --csv FILE also writes them as CSV with a header row (\"-\":\n"
-               "CSV on standard output in place of the plain lines).\n"},
+               "Использование: vlagomer-cli watch PORT [--csv FILE [--csv-dialect excel|rfc4180]]\n"
+               "                                 [--seconds N] [--local-time]\n"
+               "Выводит показания каждого опроса, дважды в секунду: время (UTC, с --local-time\n"
+               "местное со смещением от UTC), W (% объёмной доли), температура, номер сорта,\n"
+               "A, B, C, Kt, Wmax, Ub. Работает до Ctrl+C или N секунд; по окончании выводит\n"
+               "в стандартный поток ошибок число показаний, среднее, СКО, мин. и макс. W.\n"
+               "С --csv FILE также записывает их в CSV со строкой заголовка (\"-\": CSV в\n"
+               "стандартный вывод вместо обычных строк). --csv-dialect записывает CSV записи\n"
+               "окна: excel (';', десятичная запятая, UTF-8 с BOM) или rfc4180 (',', точка),\n"
+               "с итогами в конце.\n",
+               "Usage: vlagomer-cli watch PORT [--csv FILE [--csv-dialect excel|rfc4180]]\n"
+               "                              [--seconds N] [--local-time]\n"
+               "Prints the readings of every poll, twice a second: time (UTC; with --local-time\n"
+               "local time with its offset from UTC), W (% by volume), temperature, grade\n"
+               "number, A, B, C, Kt, Wmax, Ub. Runs until Ctrl+C, or for N seconds; at the end\n"
+               "tells standard error the number of readings and the mean, standard deviation,\n"
+               "min and max of W. --csv FILE also writes them as CSV with a header row (\"-\":\n"
+               "CSV on standard output in place of the plain lines). --csv-dialect writes the\n"
+               "CSV of the window's record instead: excel (';', decimal comma, UTF-8 with a\n"
+               "byte-order mark) or rfc4180 (',', '.'), with the summary at its end.\n"},
     MessageRow{Message::ReportHelp,
                "Использование: vlagomer-cli report RECORD -o FILE.pdf [--process VALUE]...\n"
                "                               [--tolerance VALUE] [--min-readings N] [--max-sd VALUE]\n"
@@ -146,6 +156,9 @@ constexpr std::array Rows = {
                "--min-readings needs a whole number of at least 1, not '%1'"},
     MessageRow{Message::MaxSpreadOutOfRange, "для --max-sd нужно число не меньше 0, а не '%1'",
                "--max-sd needs a number of at least 0, not '%1'"},
+    MessageRow{Message::CsvDialectUnknown, "для --csv-dialect нужно excel или rfc4180, а не '%1'",
+               "--csv-dialect needs excel or rfc4180, not '%1'"},
+    MessageRow{Message::CsvDialectWithoutCsv, "--csv-dialect без --csv FILE", "--csv-dialect without --csv FILE"},
 
     MessageRow{Message::CannotWriteStandardOutput, "не удаётся записать в стандартный вывод",
                "cannot write to standard output"},
@@ -215,6 +228,8 @@ constexpr std::array Rows = {
                "the record %1 holds %2 samples, but %3 readings are given with --process"},
     MessageRow{Message::ProtocolNotMade, "не удаётся составить PDF протокола", "cannot make the protocol's PDF"},
     MessageRow{Message::ProtocolWritten, "протокол № %1 записан в %2", "protocol No. %1 written to %2"},
+    MessageRow{Message::WatchSummary, "W, %: показаний %1, среднее %2, СКО %3, мин. %4, макс. %5",
+               "W, %: %1 readings, mean %2, standard deviation %3, min %4, max %5"},
     MessageRow{Message::ProgressOfTotal, "%1/%2 строк", "%1/%2 rows"},
     MessageRow{Message::ProgressSoFar, "строк: %1", "%1 rows"},
 };

@@ -37,6 +37,8 @@ enum class Message {
     ToleranceOutOfRange,  // %1 text given
     MinReadingsOutOfRange, // %1 text given
     MaxSpreadOutOfRange,  // %1 text given
+    CsvDialectUnknown,    // %1 text given
+    CsvDialectWithoutCsv,
     // Failures and notes
     CannotWriteStandardOutput,
     CannotWriteStandardOutputBecause, // %1 the system's reason
@@ -78,6 +80,7 @@ enum class Message {
     MoreProcessReadingsThanSamples, // %1 file, %2 samples in it, %3 readings given
     ProtocolNotMade,
     ProtocolWritten,      // %1 number, %2 file
+    WatchSummary,         // %1 readings, %2 mean, %3 standard deviation, %4 min, %5 max of W
     ProgressOfTotal,      // %1 rows done, %2 rows in all
     ProgressSoFar,        // %1 rows done; the last (Messages.cpp checks every row is there)
 };

@@ -151,24 +151,27 @@ std::optional<std::size_t> RecordPlotPainter::ReadingNear(const Record& record, 
     return nearest;
 }
 
+std::int64_t RecordPlotPainter::LatestTime(const Record& record, std::int64_t nowUtcMs)
+{
+    std::int64_t latest = record.Started().UtcMs;
+    if (!record.Readings().empty())
+        latest = std::max(latest, record.Readings().back().Time.UtcMs);
+    if (record.Running())
+        return std::max(latest, nowUtcMs);
+    return std::max(latest, record.Ended().UtcMs);
+}
+
 PlotTimeRange RecordPlotPainter::WholeRecord(const Record& record, std::int64_t nowUtcMs)
 {
-    std::int64_t to = record.Started().UtcMs;
-    if (!record.Readings().empty())
-        to = std::max(to, record.Readings().back().Time.UtcMs);
-    if (record.Running())
-        to = std::max(to, nowUtcMs);
-    else if (!record.Samples().empty())
-        to = std::max(to, record.Samples().back().End.UtcMs);
     const std::int64_t from = record.Started().UtcMs;
-    return {from, std::max(to, from + MinuteMs)};
+    return {from, std::max(LatestTime(record, nowUtcMs), from + MinuteMs)};
 }
 
 PlotTimeRange RecordPlotPainter::LastStretch(const Record& record, std::chrono::milliseconds span,
                                              std::int64_t nowUtcMs)
 {
-    const PlotTimeRange whole = WholeRecord(record, nowUtcMs);
-    return {whole.ToUtcMs - span.count(), whole.ToUtcMs};
+    const std::int64_t to = LatestTime(record, nowUtcMs);
+    return {to - span.count(), to};
 }
 
 void RecordPlotPainter::Paint(QPainter& painter, const QRectF& area, const Record& record, PlotTimeRange range,
@@ -209,8 +212,7 @@ void RecordPlotPainter::Paint(QPainter& painter, const QRectF& area, const Recor
     const std::vector<Record::Sample>& samples = record.Samples();
     if (markedSample && *markedSample < samples.size()) {
         const Record::Sample& sample = samples[*markedSample];
-        const bool running = record.Running() && *markedSample + 1 == samples.size();
-        std::int64_t to = running ? range.ToUtcMs : sample.End.UtcMs;
+        std::int64_t to = sample.End.UtcMs;
         if (sample.EndReading > sample.FirstReading && sample.EndReading <= readings.size())
             to = std::max(to, readings[sample.EndReading - 1].Time.UtcMs);
         shade(sample.Start.UtcMs, to, look_.MarkedSampleColour);

@@ -39,7 +39,7 @@ public:
 
     // Paints `range` of the record into `area`, background and axes included.
     // `markedSample` (an index into record.Samples()) is shaded over its
-    // stretch; a running sample up to the range's end.
+    // stretch, up to its last reading while it runs.
     void Paint(QPainter& painter, const QRectF& area, const Record& record, PlotTimeRange range,
                std::optional<std::size_t> markedSample = std::nullopt);
 
@@ -55,11 +55,11 @@ public:
     static std::optional<std::size_t> ReadingNear(const Record& record, const QRectF& dataArea, PlotTimeRange range,
                                                   qreal x, qreal reach = 4);
 
-    // From the record's start to `nowUtcMs` (a running record) or its last
-    // reading or end; at least a minute.
+    // `nowUtcMs` for a running record, else its last reading or its end.
+    static std::int64_t LatestTime(const Record& record, std::int64_t nowUtcMs);
+    // From the record's start to LatestTime(); at least a minute.
     static PlotTimeRange WholeRecord(const Record& record, std::int64_t nowUtcMs);
-    // The `span` before `nowUtcMs` (a running record), or before the record's
-    // last reading or end.
+    // The `span` up to LatestTime().
     static PlotTimeRange LastStretch(const Record& record, std::chrono::milliseconds span, std::int64_t nowUtcMs);
 
     const Look& LookOf() const { return look_; }

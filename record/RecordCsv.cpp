@@ -66,22 +66,29 @@ std::string RecordCsv::GapRow(std::string_view sampleName, RecordTime time) cons
 
 std::string RecordCsv::Summary(const Record& record) const
 {
-    std::string summary = "\r\n";
-    summary += Row({"Проба", "Оператор", "Начало", "Конец", "n", "Среднее W, %", "СКО W, %", "Мин. W, %",
-                    "Макс. W, %", "Средняя температура, °C"});
-    for (const Record::Sample& sample : record.Samples()) {
-        const SampleStatistics& s = sample.Statistics;
-        const auto figure = [&](std::string_view pattern, double value) {
-            return std::isnan(value) ? std::string(NoFigure) : Number(pattern, value);
-        };
-        const std::optional<double> spread = s.StdDevW();
-        summary += Row({Text(sample.Name), Text(record.Operator()), Time(sample.Start), Time(sample.End),
-                        std::to_string(s.Count), figure(MeanPattern, s.MeanW),
-                        spread ? Number(MeanPattern, *spread) : std::string(NoFigure),
-                        figure(PatternOf(Reading::W), s.MinW), figure(PatternOf(Reading::W), s.MaxW),
-                        figure(MeanTemperaturePattern, s.MeanTemperature)});
-    }
+    std::string summary = SummaryStart();
+    for (const Record::Sample& sample : record.Samples())
+        summary += SummaryRow(sample, record.Operator());
     return summary;
+}
+
+std::string RecordCsv::SummaryStart() const
+{
+    return "\r\n" + Row({"Проба", "Оператор", "Начало", "Конец", "n", "Среднее W, %", "СКО W, %", "Мин. W, %",
+                         "Макс. W, %", "Средняя температура, °C"});
+}
+
+std::string RecordCsv::SummaryRow(const Record::Sample& sample, std::string_view operatorName) const
+{
+    const SampleStatistics& s = sample.Statistics;
+    const auto figure = [&](std::string_view pattern, double value) {
+        return std::isnan(value) ? std::string(NoFigure) : Number(pattern, value);
+    };
+    const std::optional<double> spread = s.StdDevW();
+    return Row({Text(sample.Name), Text(operatorName), Time(sample.Start), Time(sample.End), std::to_string(s.Count),
+                figure(MeanPattern, s.MeanW), spread ? Number(MeanPattern, *spread) : std::string(NoFigure),
+                figure(PatternOf(Reading::W), s.MinW), figure(PatternOf(Reading::W), s.MaxW),
+                figure(MeanTemperaturePattern, s.MeanTemperature)});
 }
 
 std::string RecordCsv::Row(std::initializer_list<std::string> fields) const

@@ -32,6 +32,9 @@ public:
     std::string GapRow(std::string_view sampleName, RecordTime time) const;
     // The empty row, the summary's header row and a row per sample.
     std::string Summary(const Record& record) const;
+    // Its parts: the empty row and the header row; one sample's row.
+    std::string SummaryStart() const;
+    std::string SummaryRow(const Record::Sample& sample, std::string_view operatorName) const;
 
 private:
     std::string Row(std::initializer_list<std::string> fields) const;

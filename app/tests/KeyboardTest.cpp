@@ -5,6 +5,7 @@
 #include "app/tests/WindowTesting.h"
 
 #include "app/FileChoice.h"
+#include "app/RecordPage.h"
 #include "app/WarningBox.h"
 
 #include <QAbstractItemModel>
@@ -183,10 +184,14 @@ TEST_F(KeyboardWindow, ButtonsShownTogetherHaveDistinctAltKeysAndTheirCaptions)
         {QStringLiteral("btTabClear"), QStringLiteral("Очистить таблицу")},
         {QStringLiteral("Button1"), QStringLiteral("Передать")},
         {QStringLiteral("Button3"), QStringLiteral("Очистка поля")},
+        {QStringLiteral("btRecord"), QStringLiteral("Начать запись")},
+        {QStringLiteral("btNewSample"), QStringLiteral("Новая проба")},
+        {QStringLiteral("btSaveRecord"), QStringLiteral("Сохранить запись…")},
     };
     form.openServiceWindow();
-    // The page the port button is on, the grade page, the service window.
-    for (QWidget* together : {form.indicationPage, form.gradePage, form.serviceWindow}) {
+    // The page the port button is on, the grade page, the record page, the service window.
+    for (QWidget* together : {form.indicationPage, form.gradePage, static_cast<QWidget*>(form.recordPage),
+                              form.serviceWindow}) {
         SCOPED_TRACE(together->objectName().toStdString());
         std::map<QKeySequence, QString> taken;
         for (QAbstractButton* button : together->findChildren<QAbstractButton*>()) {

@@ -37,8 +37,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.isValid());
-        // The protocols' count goes into this test's own data folder.
-        qputenv("XDG_DATA_HOME", QFile::encodeName(folder.filePath(QStringLiteral("data"))));
         previousBoxes = SetWarningBoxes({[this](const QString& text) { warnings << text; },
                                          [](const QString&) { return true; }});
         previousChooser = SetFileChooser([this](QFileDialog&) { return std::optional<QString>(chosen); });
@@ -65,7 +63,8 @@ protected:
 
     std::unique_ptr<RecordPage> MakePage()
     {
-        return std::make_unique<RecordPage>(RememberedChoices(folder.filePath(QStringLiteral("vlagomer.conf"))),
+        return std::make_unique<RecordPage>(folder.filePath(QStringLiteral("records")),
+                                            RememberedChoices(folder.filePath(QStringLiteral("vlagomer.conf"))),
                                             [] { return true; });
     }
 

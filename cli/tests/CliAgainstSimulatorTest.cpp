@@ -15,7 +15,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -68,6 +71,16 @@ private:
     QTemporaryDir folder_;
 };
 
+// What watch tells standard error when it ends well, of the simulator's
+// steady readings (no spread of a single one): their number in the group.
+const std::regex SteadySummary(R"(vlagomer-cli: W, %: показаний (\d+), среднее 1\.2000, СКО (?:0\.0000|—), мин\. 1\.200, макс\. 1\.200\n)");
+
+std::size_t SummaryCount(const std::string& err)
+{
+    std::smatch match;
+    return std::regex_match(err, match, SteadySummary) ? std::stoul(match[1]) : 0;
+}
+
 // The simulator's steady readings, as the CSV carries them.
 const std::regex SteadyCsvRow(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d),1\.200,20\.0,1,1\.000,0\.420,0\.500,0\.000,2\.000,6\.800)");
 
@@ -78,7 +91,6 @@ TEST(CliWatch, WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven)
     const fs::path csv = folder.Path() / "readings.csv";
     const CliResult run = RunCli(RussianUser, {"watch", PortOf(simulator.Path()), "--csv", csv.string(), "--seconds", "2"});
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_EQ(run.Err, "");
     EXPECT_GE(run.Elapsed, 2s);
     EXPECT_LT(run.Elapsed, 20s);
 
@@ -96,6 +108,7 @@ TEST(CliWatch, WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven)
     // The same readings as plain lines for a person.
     const std::vector<std::string> lines = Lines(run.Out);
     EXPECT_EQ(lines.size(), rows.size() - 1);
+    EXPECT_EQ(SummaryCount(run.Err), lines.size()) << run.Err;
     for (const std::string& line : lines)
         EXPECT_NE(line.find("  W 1.200 %  t 20.0 °C  grade 1  A 1.000  B 0.420  C 0.500  Kt 0.000  Wmax 2.000  Ub 6.800"),
                   std::string::npos)
@@ -148,8 +161,145 @@ TEST(CliWatch, CtrlCEndsItWell)
     watch.Signal(SIGINT);
     const CliResult run = watch.Wait(20s);
     EXPECT_EQ(run.ExitCode, 0) << run.Err;
-    EXPECT_EQ(run.Err, "");
+    EXPECT_EQ(SummaryCount(run.Err), Lines(run.Out).size()) << run.Err;
 }
+
+TEST(CliWatch, TerminationEndsItWithTheSummary)
+{
+    SimulatorProcess simulator({"--steady"});
+    CliProcess watch(RussianUser, {"watch", PortOf(simulator.Path()), "--csv=-"});
+    ASSERT_TRUE(watch.WaitForOutput("6.800\n", 20s));
+    watch.Signal(SIGTERM);
+    const CliResult run = watch.Wait(20s);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    EXPECT_EQ(SummaryCount(run.Err), Lines(run.Out).size() - 1) << run.Err;
+}
+
+// The simulator's W wanders: the figures are those of the readings printed.
+TEST(CliWatch, SummaryGivesTheFiguresOfThePrintedReadings)
+{
+    SimulatorProcess simulator({});
+    const CliResult run = RunCli(EnglishUser, {"watch", PortOf(simulator.Path()), "--seconds", "4"});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    std::vector<double> w;
+    const std::regex reading(R"(  W (-?\d+\.\d{3}) %)");
+    for (const std::string& line : Lines(run.Out)) {
+        std::smatch match;
+        ASSERT_TRUE(std::regex_search(line, match, reading)) << line;
+        w.push_back(std::stod(match[1]));
+    }
+    ASSERT_GE(w.size(), 5u);
+    double mean = 0;
+    for (const double x : w)
+        mean += x / double(w.size());
+    double squares = 0;
+    for (const double x : w)
+        squares += (x - mean) * (x - mean);
+    const double spread = std::sqrt(squares / double(w.size() - 1));
+
+    std::smatch told;
+    ASSERT_TRUE(std::regex_match(run.Err, told,
+                                 std::regex(R"(vlagomer-cli: W, %: (\d+) readings, mean (\S+), standard deviation (\S+), )"
+                                            R"(min (\S+), max (\S+)\n)")))
+        << run.Err;
+    EXPECT_EQ(std::stoul(told[1]), w.size());
+    EXPECT_NEAR(std::stod(told[2]), mean, 0.00005 + 1e-9);
+    EXPECT_NEAR(std::stod(told[3]), spread, 0.00005 + 1e-9);
+    EXPECT_EQ(std::stod(told[4]), *std::min_element(w.begin(), w.end()));
+    EXPECT_EQ(std::stod(told[5]), *std::max_element(w.begin(), w.end()));
+}
+
+// The times and the CSV a watch writes, for a user in Moscow.
+struct WatchOutputCase {
+    const char* Name;
+    std::vector<std::string> Options; // "FILE": a file in a temporary folder, read in place of standard output
+    std::string Header;               // the first line, as it stands
+    std::string Row;                  // each reading's line
+    std::string SummaryHeader;        // empty: none
+    std::string SummaryRow;           // its group 1: the number of readings
+};
+
+void PrintTo(const WatchOutputCase& row, std::ostream* os) { *os << row.Name; }
+
+class CliWatchOutput : public ::testing::TestWithParam<WatchOutputCase> {
+protected:
+    void SetUp() override
+    {
+        const char* zone = std::getenv("TZ");
+        oldZone_ = zone == nullptr ? std::nullopt : std::optional<std::string>(zone);
+        ::setenv("TZ", "Europe/Moscow", 1);
+    }
+    void TearDown() override
+    {
+        if (oldZone_)
+            ::setenv("TZ", oldZone_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+    }
+
+private:
+    std::optional<std::string> oldZone_;
+};
+
+TEST_P(CliWatchOutput, CarriesTheTimesAndTheDialectAskedFor)
+{
+    const WatchOutputCase& row = GetParam();
+    SimulatorProcess simulator({"--steady"});
+    TemporaryFolder folder;
+    const std::string file = (folder.Path() / "readings.csv").string();
+    std::vector<std::string> arguments{"watch", PortOf(simulator.Path()), "--seconds", "2"};
+    for (const std::string& option : row.Options)
+        arguments.push_back(option == "FILE" ? file : option);
+    const CliResult run = RunCli(RussianUser, arguments);
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    const bool toFile = std::find(row.Options.begin(), row.Options.end(), "FILE") != row.Options.end();
+    std::ifstream written(file, std::ios::binary);
+    const std::vector<std::string> lines
+        = Lines(toFile ? std::string(std::istreambuf_iterator<char>(written), {}) : run.Out);
+
+    ASSERT_GE(lines.size(), 3u) << run.Out;
+    EXPECT_EQ(lines[0], row.Header);
+    std::size_t readings = 1;
+    for (; readings < lines.size() && lines[readings] != "\r" && lines[readings] != ""; ++readings)
+        EXPECT_TRUE(std::regex_match(lines[readings], std::regex(row.Row))) << lines[readings];
+    const std::size_t count = readings - 1;
+    EXPECT_GE(count, 2u);
+    EXPECT_EQ(SummaryCount(run.Err), count) << run.Err;
+    if (row.SummaryHeader.empty()) {
+        EXPECT_EQ(readings, lines.size()) << "nothing after the readings";
+        return;
+    }
+    ASSERT_EQ(lines.size(), readings + 3) << "an empty row, the summary's header and its row";
+    EXPECT_EQ(lines[readings + 1], row.SummaryHeader);
+    std::smatch summary;
+    ASSERT_TRUE(std::regex_match(lines[readings + 2], summary, std::regex(row.SummaryRow))) << lines[readings + 2];
+    EXPECT_EQ(std::stoul(summary[1]), count);
+}
+
+const std::string Stamp = R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, CliWatchOutput,
+    ::testing::Values(
+        WatchOutputCase{"utc_by_default", {"--csv=-"}, "time,W,temperature,grade,A,B,C,Kt,Wmax,Ub",
+                        Stamp + R"(Z,1\.200,20\.0,1,1\.000,0\.420,0\.500,0\.000,2\.000,6\.800)", "", ""},
+        WatchOutputCase{"local_time_in_csv", {"--csv=-", "--local-time"}, "time,W,temperature,grade,A,B,C,Kt,Wmax,Ub",
+                        Stamp + R"(\+03:00,1\.200,20\.0,1,1\.000,0\.420,0\.500,0\.000,2\.000,6\.800)", "", ""},
+        WatchOutputCase{"local_time_in_lines", {"--local-time", "--csv", "FILE"},
+                        "time,W,temperature,grade,A,B,C,Kt,Wmax,Ub",
+                        Stamp + R"(\+03:00,1\.200,20\.0,1,1\.000,0\.420,0\.500,0\.000,2\.000,6\.800)", "", ""},
+        WatchOutputCase{"excel", {"--csv=-", "--csv-dialect=excel", "--local-time"},
+                        "\xEF\xBB\xBFПроба;Время;W, %;Температура, °C;Сорт;A;B;C;Примечание\r",
+                        ";" + Stamp + R"(\+03:00;1,200;20,0;1;1,000;0,420;0,500;\r)",
+                        "Проба;Оператор;Начало;Конец;n;Среднее W, %;СКО W, %;Мин. W, %;Макс. W, %;Средняя температура, °C\r",
+                        ";;" + Stamp + R"(\+03:00;)" + Stamp + R"(\+03:00;(\d+);1,2000;0,0000;1,200;1,200;20,00\r)"},
+        WatchOutputCase{"rfc4180_to_a_file", {"--csv", "FILE", "--csv-dialect", "rfc4180"},
+                        "Проба,Время,\"W, %\",\"Температура, °C\",Сорт,A,B,C,Примечание\r",
+                        "," + Stamp + R"(Z,1\.200,20\.0,1,1\.000,0\.420,0\.500,\r)",
+                        "Проба,Оператор,Начало,Конец,n,\"Среднее W, %\",\"СКО W, %\",\"Мин. W, %\",\"Макс. W, %\","
+                        "\"Средняя температура, °C\"\r",
+                        ",," + Stamp + "Z," + Stamp + R"(Z,(\d+),1\.2000,0\.0000,1\.200,1\.200,20\.00\r)"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 // The far end of a line that nobody answers; it keeps what was sent.
 class SilentLine {
@@ -223,9 +373,10 @@ TEST(CliWatch, EndsWellWhenItsReaderGoes)
     const ShellRun run = Shell("\"$VLAGOMER_CLI\" watch " + simulator.Path()
                                + " | head -1; echo \"status ${PIPESTATUS[0]}\"");
     const std::vector<std::string> lines = Lines(run.Output);
-    ASSERT_EQ(lines.size(), 2u) << run.Output;
+    ASSERT_EQ(lines.size(), 3u) << run.Output;
     EXPECT_NE(lines[0].find("Ub 6.800"), std::string::npos) << lines[0];
-    EXPECT_EQ(lines[1], "status 0");
+    EXPECT_GE(SummaryCount(lines[1] + "\n"), 1u) << lines[1];
+    EXPECT_EQ(lines[2], "status 0");
     EXPECT_FALSE(fs::exists(lock)) << lock;
 }
 

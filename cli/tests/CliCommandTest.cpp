@@ -83,6 +83,19 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const CliCommand& c) {
                      EXPECT_EQ(c.CsvFile, "-");
                      EXPECT_EQ(c.Seconds, 2.5);
+                     EXPECT_FALSE(c.LocalTime);
+                     EXPECT_FALSE(c.Dialect);
+                 }},
+        GoodLine{"WatchInLocalTimeForExcel", {"watch", "--local-time", "P", "--csv=r.csv", "--csv-dialect=excel"},
+                 [](const CliCommand& c) {
+                     EXPECT_TRUE(c.LocalTime);
+                     EXPECT_EQ(c.Dialect, CsvDialect::Excel);
+                     EXPECT_FALSE(c.CutNames);
+                 }},
+        GoodLine{"WatchByRfc4180", {"watch", "P", "--csv-dialect", "rfc4180", "--csv", "-"},
+                 [](const CliCommand& c) {
+                     EXPECT_EQ(c.Dialect, CsvDialect::Rfc4180);
+                     EXPECT_FALSE(c.LocalTime);
                  }},
         GoodLine{"ReportWithoutComparison", {"report", "record.journal", "-o", "p.pdf"},
                  [](const CliCommand& c) {
@@ -149,6 +162,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "'--csv' needs a value"},
         BadLine{"ZeroSeconds", {"watch", "COM1", "--seconds", "0"}, "для --seconds нужно", "--seconds needs"},
         BadLine{"SecondsNotANumber", {"watch", "COM1", "--seconds=soon"}, "а не 'soon'", "not 'soon'"},
+        BadLine{"UnknownDialect", {"watch", "COM1", "--csv", "-", "--csv-dialect", "Excel"},
+                "для --csv-dialect нужно excel или rfc4180, а не 'Excel'", "--csv-dialect needs excel or rfc4180, not 'Excel'"},
+        BadLine{"DialectWithoutCsv", {"watch", "COM1", "--csv-dialect", "excel"}, "--csv-dialect без --csv FILE",
+                "--csv-dialect without --csv FILE"},
+        BadLine{"LocalTimeOfAnotherCommand", {"read", "COM1", "--local-time"}, "неизвестный параметр '--local-time'",
+                "unknown option '--local-time'"},
         BadLine{"ExtraArgument", {"watch", "COM1", "COM2"}, "лишний аргумент 'COM2'", "unexpected argument 'COM2'"},
         BadLine{"PortsTakesNoPort", {"ports", "COM1"}, "лишний аргумент 'COM1'", "unexpected argument 'COM1'"},
         BadLine{"ReportWithoutRecord", {"report", "-o", "p.pdf"}, "report: не указана запись RECORD",
