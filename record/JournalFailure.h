@@ -9,6 +9,7 @@ enum class JournalError {
     None,
     CannotCreate, // the file could not be made (folder missing or not writable)
     CannotWrite,  // a write or a sync failed; ENOSPC: the disk is full
+    InUse,        // finishing: another recorder still writes it
     Full,         // writing: the journal reached JournalMaxBytes
     CannotOpen,   // reading: missing, not a regular file, not readable
     CannotRead,

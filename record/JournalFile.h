@@ -17,8 +17,10 @@ public:
     ~JournalFile();
 
     // A new file only: an existing one is never written over (EEXIST).
+    // While open here the file is in use: no other handle opens it to write.
     int Create(const QString& path);
-    // An existing file, to append to.
+    // An existing file, to append to; EWOULDBLOCK (EACCES on Windows) while
+    // another handle has it in use.
     int OpenExisting(const QString& path);
     // One write at the end. A short write is cut off again, so the file
     // never ends in half a line that a later line would follow.
@@ -35,6 +37,8 @@ public:
     static int ReadWhole(const QString& path, std::size_t maxBytes, std::string& bytes, bool& tooLarge);
     // The last maxBytes bytes of a regular file (all of a shorter one).
     static int ReadTail(const QString& path, std::size_t maxBytes, std::string& bytes);
+    // Whether a handle (of this program or another) has the file in use.
+    static bool InUse(const QString& path);
 
 private:
     int handle_ = -1;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +51,11 @@ int JournalFile::Create(const QString& path)
     Close();
     handle_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_APPEND | O_CLOEXEC, 0600);
     size_ = 0;
-    return handle_ < 0 ? errno : 0;
+    if (handle_ < 0)
+        return errno;
+    // A new file: no other handle holds it. The lock goes with the process.
+    ::flock(handle_, LOCK_EX | LOCK_NB);
+    return 0;
 }
 
 int JournalFile::OpenExisting(const QString& path)
@@ -60,7 +65,10 @@ int JournalFile::OpenExisting(const QString& path)
     if (handle_ < 0)
         return errno;
     struct stat info {};
-    if (const int error = ::fstat(handle_, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL) {
+    int error = ::fstat(handle_, &info) != 0 ? errno : S_ISREG(info.st_mode) ? 0 : EINVAL;
+    if (error == 0 && ::flock(handle_, LOCK_EX | LOCK_NB) != 0)
+        error = errno; // EWOULDBLOCK: in use
+    if (error != 0) {
         Close();
         return error;
     }
@@ -152,4 +160,14 @@ int JournalFile::ReadTail(const QString& path, std::size_t maxBytes, std::string
         bytes.clear();
     ::close(fd);
     return error;
+}
+
+bool JournalFile::InUse(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return false;
+    const bool inUse = ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return inUse;
 }

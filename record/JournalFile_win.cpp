@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <io.h>
+#include <share.h>
 #include <sys/stat.h>
 
 namespace {
@@ -48,18 +49,24 @@ JournalFile::~JournalFile()
 int JournalFile::Create(const QString& path)
 {
     Close();
-    handle_ = ::_wopen(Wide(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_APPEND | _O_BINARY | _O_NOINHERIT,
-                       _S_IREAD | _S_IWRITE);
+    // No other handle may write while this one does.
     size_ = 0;
-    return handle_ < 0 ? errno : 0;
+    const errno_t error = ::_wsopen_s(&handle_, Wide(path).c_str(),
+                                      _O_WRONLY | _O_CREAT | _O_EXCL | _O_APPEND | _O_BINARY | _O_NOINHERIT, _SH_DENYWR,
+                                      _S_IREAD | _S_IWRITE);
+    if (error != 0)
+        handle_ = -1;
+    return error;
 }
 
 int JournalFile::OpenExisting(const QString& path)
 {
     Close();
-    handle_ = ::_wopen(Wide(path).c_str(), _O_WRONLY | _O_APPEND | _O_BINARY | _O_NOINHERIT);
-    if (handle_ < 0)
-        return errno;
+    if (const errno_t error = ::_wsopen_s(&handle_, Wide(path).c_str(), _O_WRONLY | _O_APPEND | _O_BINARY | _O_NOINHERIT,
+                                          _SH_DENYWR, _S_IREAD | _S_IWRITE)) {
+        handle_ = -1;
+        return error;
+    }
     struct _stat64 info {};
     if (const int error = ::_fstat64(handle_, &info) != 0 ? errno : (info.st_mode & _S_IFMT) == _S_IFREG ? 0 : EINVAL) {
         Close();
@@ -151,4 +158,15 @@ int JournalFile::ReadTail(const QString& path, std::size_t maxBytes, std::string
         bytes.clear();
     ::_close(fd);
     return error;
+}
+
+bool JournalFile::InUse(const QString& path)
+{
+    // Refused while another handle denies writing; a file this user cannot
+    // write counts as in use too, for none could finish it.
+    int fd = -1;
+    const errno_t error = ::_wsopen_s(&fd, Wide(path).c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT, _SH_DENYNO, 0);
+    if (fd >= 0)
+        ::_close(fd);
+    return error == EACCES;
 }

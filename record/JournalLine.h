@@ -23,7 +23,7 @@ inline constexpr std::string_view JournalFirstLine = "vlagomer-record-journal 1"
 // A longer name is cut (at a character's start) before it is recorded.
 inline constexpr std::size_t JournalMaxNameBytes = 256;
 // Longer than any line written: a journal with a longer one is no journal.
-inline constexpr std::size_t JournalMaxLineBytes = 2048;
+inline constexpr std::size_t JournalMaxLineBytes = 4096;
 
 struct JournalEvent {
     enum class Kind { Begin, Reading, Gap, Sample, End };

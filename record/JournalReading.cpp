@@ -90,6 +90,9 @@ std::vector<QString> FindUnfinishedJournals(const QString& folder)
     const QDir dir(folder);
     for (const QString& name : dir.entryList({QStringLiteral("*.journal")}, QDir::Files, QDir::Name | QDir::Reversed)) {
         const QString path = dir.filePath(name);
+        // Another program's running record.
+        if (JournalFile::InUse(path))
+            continue;
         std::string tail;
         if (JournalFile::ReadTail(path, TailBytes, tail) != 0)
             continue;
@@ -119,6 +122,8 @@ JournalFailure FinishJournal(const QString& path)
         return content.Failure;
     JournalFile file;
     int error = file.OpenExisting(path);
+    if (error == EWOULDBLOCK || (error == EACCES && JournalFile::InUse(path)))
+        return {.Code = JournalError::InUse, .Path = path, .SystemError = error};
     if (error == 0 && content.TornTail)
         error = file.Truncate(static_cast<std::int64_t>(content.CompleteBytes));
     if (error == 0)

@@ -29,9 +29,10 @@ JournalContent ReadRecordJournal(const QString& path);
 // Where journals go: "records" in the user's data folder.
 QString RecordJournalFolder();
 // The journals in the folder without their end event, newest first (by
-// name, which holds the local start time).
+// name, which holds the local start time); not those a recorder has open.
 std::vector<QString> FindUnfinishedJournals(const QString& folder);
 // Ends an unfinished journal at its last event, cutting off a torn last
 // line first, so it is not offered again; a finished one stays as it is.
-// A journal that does not read is left untouched and its failure returned.
+// A journal that does not read, or that a recorder has open (InUse), is
+// left untouched and its failure returned.
 JournalFailure FinishJournal(const QString& path);

@@ -117,7 +117,7 @@ std::string RecordCsv::Text(std::string_view text) const
 {
     // A spreadsheet would take a name beginning so for a formula.
     if (dialect_ == CsvDialect::Excel && !text.empty() && std::string_view("=+-@").find(text.front()) != std::string_view::npos)
-        return "'" + std::string(text);
+        return std::string("'").append(text);
     return std::string(text);
 }
 

@@ -26,7 +26,6 @@ public:
     JournalFailure Write(const JournalEvent& event);
     // Nothing when nothing was written since the last sync.
     JournalFailure Sync();
-    bool Unsynced() const { return unsynced_; }
     void Close();
     bool IsOpen() const { return file_.IsOpen(); }
     const QString& Path() const { return path_; }

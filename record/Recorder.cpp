@@ -5,7 +5,6 @@
 #include <QDir>
 
 #include <cerrno>
-
 #include <utility>
 
 namespace {

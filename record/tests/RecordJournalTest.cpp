@@ -158,4 +158,22 @@ TEST(RecordJournalFile, FindsTheUnfinishedNewestFirstAndFinishesThem)
     EXPECT_TRUE(FindUnfinishedJournals(folder.path()).empty());
 }
 
+TEST(RecordJournalFile, OneBeingWrittenIsNeitherOfferedNorFinished)
+{
+    QTemporaryDir folder;
+    QString path;
+    {
+        Recorder recorder(folder.path());
+        ASSERT_FALSE(recorder.Start({1800000000000, 10800}, "Оператор", "1"));
+        recorder.Add(At(1800000000500, 1, 20));
+        path = recorder.JournalPath();
+        EXPECT_TRUE(FindUnfinishedJournals(folder.path()).empty());
+        EXPECT_EQ(FinishJournal(path).Code, JournalError::InUse);
+    }
+    // Its recorder went without stopping, as a crash leaves it.
+    EXPECT_EQ(FindUnfinishedJournals(folder.path()), std::vector<QString>{path});
+    EXPECT_FALSE(FinishJournal(path));
+    EXPECT_TRUE(ReadRecordJournal(path).Finished);
+}
+
 } // namespace

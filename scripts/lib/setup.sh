@@ -27,7 +27,7 @@ VLAGOMER_PACKAGES=(
 )
 
 # The libFuzzer targets in fuzz/, each with its seed corpus in fuzz/corpus/TARGET.
-VLAGOMER_FUZZ_TARGETS=(status_frame_fuzz grade_reply_fuzz number_text_fuzz cp1251_fuzz lbr_reader_fuzz)
+VLAGOMER_FUZZ_TARGETS=(status_frame_fuzz grade_reply_fuzz number_text_fuzz cp1251_fuzz lbr_reader_fuzz record_journal_fuzz)
 
 as_root() {
     if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -145,7 +145,7 @@ stop_wine() {
 
 # The cases of the command-line program's tests that mean the same on
 # Windows: not those of Linux's own device names, locks, terminals and pipes.
-VLAGOMER_WINDOWS_CLI_CASES='CliWatch.WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven:CliWatch.CsvToStandardOutputReplacesThePlainLines:CliWatch.CtrlCEndsItWell:CliWatch.AShortRunWithoutAnyReplyFails:CliWatch.AnAdapterUnpluggedEndsItWithOneLine:Commands/SilentInstrument.*:CliRead.WritesTheTableAsTheWindowSavesIt:CliRead.AnEmptyTableWritesNothing:CliWrite.*:CliUsage.*:Locales/CliLanguage.*'
+VLAGOMER_WINDOWS_CLI_CASES='CliWatch.WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven:CliWatch.CsvToStandardOutputReplacesThePlainLines:CliWatch.CtrlCEndsItWell:CliWatch.AShortRunWithoutAnyReplyFails:CliWatch.AnAdapterUnpluggedEndsItWithOneLine:CliWatch.SummaryGivesTheFiguresOfThePrintedReadings:Options/CliWatchOutput.CarriesTheTimesAndTheDialectAskedFor/utc_by_default:Options/CliWatchOutput.CarriesTheTimesAndTheDialectAskedFor/rfc4180_to_a_file:Commands/SilentInstrument.*:CliRead.WritesTheTableAsTheWindowSavesIt:CliRead.AnEmptyTableWritesNothing:CliWrite.*:CliUsage.*:Locales/CliLanguage.*'
 
 # Qt for Windows for the tests, built meanwhile at the lowest priority when
 # the cache lacks it: the CPU the Linux tests leave idle while they wait on
@@ -239,7 +239,7 @@ run_windows_tests() {
 
     local failed=0 test
     for test in platform/platform_tests protocol/protocol_tests grades/grades_tests service/service_tests \
-                link/port_reason_tests; do
+                record/record_tests link/port_reason_tests; do
         [ -f "$dir/$test.exe" ] || continue
         echo "Under Wine: $test.exe"
         "$dir/wine-run" "$dir/$test.exe" --gtest_brief=1 || failed=1
