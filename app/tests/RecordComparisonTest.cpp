@@ -7,11 +7,13 @@
 #include "protocol/StatusReadings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -30,6 +32,27 @@ StatusFrameBytes Frame(double w)
     for (const auto& [reading, raw] : fields)
         PutRawReading(frame, reading, raw);
     return frame;
+}
+
+QString PdfText(const QString& pdf, const QString& mode = QString())
+{
+    QProcess text;
+    QStringList arguments{pdf, QStringLiteral("-")};
+    if (!mode.isEmpty())
+        arguments.prepend(mode);
+    text.start(QStringLiteral("pdftotext"), arguments);
+    text.waitForFinished(30'000);
+    return QString::fromUtf8(text.readAllStandardOutput());
+}
+
+// The protocol's lines but those of its own: its number, the program that
+// made it and when.
+QStringList ProtocolLines(const QString& pdf)
+{
+    static const QRegularExpression own(QStringLiteral("№ \\d{8}-|vlagomer|^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d$"));
+    QStringList lines = PdfText(pdf).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines.removeIf([](const QString& line) { return own.match(line).hasMatch(); });
+    return lines;
 }
 
 class RecordComparisonTest : public ::testing::Test {
@@ -149,12 +172,30 @@ TEST_F(RecordComparisonTest, SavesTheProtocolWithTheTypedReadings)
     EXPECT_TRUE(page->comparison->protocolLine->text().startsWith(QStringLiteral("Протокол № ")));
     EXPECT_TRUE(page->comparison->protocolLine->text().endsWith(pdf)) << page->comparison->protocolLine->text().toStdString();
 
-    QProcess text;
-    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(text.waitForFinished(30'000));
-    const QString read = QString::fromUtf8(text.readAllStandardOutput());
+    const QString read = PdfText(pdf, QStringLiteral("-layout"));
     for (const char* expected : {"в допуске", "вне допуска", "нестабильно", "+0.030", "+0.100", "vlagomer 0.1.0"})
         EXPECT_TRUE(read.contains(QString::fromUtf8(expected))) << expected << " is not in:\n" << read.toStdString();
+
+    // vlagomer-cli makes the same protocol of the journal the page wrote,
+    // but for its number, the program and when it was made.
+    const QStringList journals = QDir(folder.filePath(QStringLiteral("records")))
+                                     .entryList({QStringLiteral("*.journal")}, QDir::Files);
+    ASSERT_EQ(journals.size(), 1);
+    QProcess cli;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), folder.filePath(QStringLiteral("data")));
+    cli.setProcessEnvironment(environment);
+    const QString fromCli = folder.filePath(QStringLiteral("from-cli.pdf"));
+    cli.start(QStringLiteral(VLAGOMER_CLI_EXECUTABLE),
+              {QStringLiteral("report"), folder.filePath(QStringLiteral("records/")) + journals[0], QStringLiteral("-o"),
+               fromCli, QStringLiteral("--process"), QStringLiteral("1.28"), QStringLiteral("--process"),
+               QStringLiteral("0,90"), QStringLiteral("--process"), QStringLiteral("2"), QStringLiteral("--tolerance"),
+               QStringLiteral("0.05")});
+    ASSERT_TRUE(cli.waitForFinished(60'000));
+    ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    const QStringList lines = ProtocolLines(pdf);
+    EXPECT_TRUE(lines.contains(QStringLiteral("вне допуска"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(ProtocolLines(fromCli), lines);
 }
 
 TEST_F(RecordComparisonTest, AProtocolThatCannotBeWrittenSaysWhy)
