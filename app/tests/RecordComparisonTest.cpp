@@ -194,7 +194,7 @@ TEST_F(RecordComparisonTest, SavesTheProtocolWithTheTypedReadings)
     ASSERT_TRUE(cli.waitForFinished(60'000));
     ASSERT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     const QStringList lines = ProtocolLines(pdf);
-    EXPECT_TRUE(lines.contains(QStringLiteral("вне допуска"))) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("+0.100 вне допуска"))) << lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(ProtocolLines(fromCli), lines);
 }
 
