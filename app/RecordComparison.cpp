@@ -202,8 +202,9 @@ void RecordComparison::onSaveProtocolClicked(QObject*)
     content.Settled = choices_.Settled();
     const QString shownPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (const std::optional<ProtocolFailure> failure = SaveProtocolPdf(path, record, content)) {
-        const QString reason = failure->SystemError != 0 ? QString::fromLocal8Bit(std::strerror(failure->SystemError))
-                                                          : QStringLiteral("PDF не составлен");
+        const QString reason = failure->SystemError != 0    ? QString::fromLocal8Bit(std::strerror(failure->SystemError))
+                               : !failure->SystemText.isEmpty() ? failure->SystemText
+                                                                 : QStringLiteral("PDF не составлен");
         ShowWarning(QStringLiteral("Протокол не сохранён: не удаётся записать %1: %2.").arg(shownPath, reason));
         return;
     }

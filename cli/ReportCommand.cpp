@@ -85,9 +85,12 @@ int MakeProtocol(const CliCommand& command)
         std::cerr << say(Message::ProtocolWritten, {number, "-"}) << '\n';
         return ExitSuccess;
     }
-    if (const std::optional<ProtocolFailure> failure =
-            SaveProtocolPdf(QFile::decodeName(QByteArray::fromStdString(command.File)), record, content))
+    const QString path = QFile::decodeName(QByteArray::fromStdString(command.File));
+    if (const std::optional<ProtocolFailure> failure = SaveProtocolPdf(path, record, content)) {
+        if (failure->SystemError == 0 && !failure->SystemText.isEmpty())
+            return Failure(say(Message::CannotCreateFileBecause, {command.File, failure->SystemText.toStdString()}));
         return Failure(say.FileFailure(Message::CannotCreateFile, command.File, failure->SystemError));
+    }
     std::cout << say(Message::ProtocolWritten, {number, command.File}) << '\n';
     return ExitSuccess;
 }

@@ -170,11 +170,15 @@ std::optional<ProtocolFailure> SaveProtocolPdf(const QString& path, const Record
     // QSaveFile refuses a folder without a system call to tell why.
     if (QFileInfo(path).isDir())
         return ProtocolFailure{EISDIR};
+    const auto failed = [&file] {
+        const int systemError = errno;
+        return ProtocolFailure{systemError, systemError == 0 ? file.errorString() : QString()};
+    };
     errno = 0;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return ProtocolFailure{errno};
+        return failed();
     errno = 0;
     if (file.write(bytes) != bytes.size() || !file.commit())
-        return ProtocolFailure{errno};
+        return failed();
     return std::nullopt;
 }

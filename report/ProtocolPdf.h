@@ -13,6 +13,8 @@ class Record;
 
 struct ProtocolFailure {
     int SystemError = 0; // errno of the call that failed, 0 when none told
+    // The system's words where it told no errno (Windows' own calls), else empty.
+    QString SystemText;
 };
 
 // The PDF's bytes; empty when it could not be painted.
