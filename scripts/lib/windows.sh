@@ -271,7 +271,7 @@ run_windows_tests() {
     # The protocol needs Qt's Gui, which only the Qt with widgets has.
     if [ -f "$dir/app/vlagomer.exe" ]; then
         echo "Under Wine: vlagomer-cli.exe report in the protocol's cases"
-        VLAGOMER_CLI_RUNNER="$dir/wine-run" VLAGOMER_CLI_PROGRAM="$dir/cli/vlagomer-cli.exe" \
+        QT_QPA_PLATFORM=offscreen VLAGOMER_CLI_RUNNER="$dir/wine-run" VLAGOMER_CLI_PROGRAM="$dir/cli/vlagomer-cli.exe" \
             "$linux_build/cli/cli_report_tests" --gtest_brief=1 --gtest_filter="$VLAGOMER_WINDOWS_REPORT_CASES" || failed=1
     fi
     rm -f "$WINEPREFIX"/dosdevices/com*
