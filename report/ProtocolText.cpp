@@ -18,12 +18,6 @@ QString Escaped(const std::string& text)
     return QString::fromStdString(text).toHtmlEscaped();
 }
 
-// A figure or a verdict stays on one line.
-QString Whole(const QString& text)
-{
-    return QStringLiteral("<span style='white-space: nowrap'>%1</span>").arg(text);
-}
-
 QString Number(const char* pattern, double value)
 {
     return std::isnan(value) ? QStringLiteral("—") : QString::fromStdString(FormatFloat(pattern, value));
@@ -55,14 +49,14 @@ QString DateTime(RecordTime time)
     return time.Local().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
 
-// The times of a sample; the date too where it ends on another day.
+// The times of a sample, kept on one line (so that its row is one line high
+// and never split between two pages); the date too where it ends on another day.
 QString Span(const Record::Sample& sample)
 {
     const QDateTime start = sample.Start.Local(), end = sample.End.Local();
     const QString endText = end.date() == start.date() ? end.toString(QStringLiteral("HH:mm:ss"))
                                                        : end.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
-    return Whole(start.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" –")) + QStringLiteral("<br>")
-         + Whole(endText);
+    return start.toString(QStringLiteral("HH:mm:ss")) + QStringLiteral("–") + endText;
 }
 
 // Each grade setting the instrument reported, in the order first seen, with
@@ -109,9 +103,18 @@ QString Field(const QString& name, const QString& value)
         .arg(name, value);
 }
 
-QString Cell(const QString& text, bool right = true)
+enum class Align { Left, Right };
+
+QString Cell(const QString& text, Align align = Align::Right)
 {
-    return QStringLiteral("<td align='%1'>%2</td>").arg(right ? QStringLiteral("right") : QStringLiteral("left"), text);
+    return QStringLiteral("<td align='%1'>%2</td>")
+        .arg(align == Align::Right ? QStringLiteral("right") : QStringLiteral("left"), text);
+}
+
+// A cell kept on one line.
+QString WholeCell(const QString& text)
+{
+    return QStringLiteral("<td style='white-space: nowrap'>%1</td>").arg(text);
 }
 
 
@@ -127,13 +130,13 @@ QString SampleRows(const Record& record, const ProtocolContent& content)
         const std::optional<SampleComparison> comparison =
             CompareSample(s, process, content.PermittedError, content.Settled);
         const std::optional<double> spread = s.StdDevW();
-        rows += QStringLiteral("<tr>") + Cell(Escaped(sample.Name), false) + Cell(Span(sample), false)
+        rows += QStringLiteral("<tr>") + Cell(Escaped(sample.Name), Align::Left) + WholeCell(Span(sample))
               + Cell(QString::number(s.Count)) + Cell(W(s.MeanW))
               + Cell(spread ? Number("###0.0000", *spread) : QStringLiteral("—")) + Cell(W(s.MinW))
               + Cell(W(s.MaxW)) + Cell(Number("###0.0", s.MeanTemperature))
               + Cell(processValue ? W(*processValue) : QStringLiteral("—"))
               + Cell(comparison ? Signed(comparison->Difference) : QStringLiteral("—"))
-              + Cell(comparison ? Whole(VerdictText(comparison->Verdict)) : QStringLiteral("—"), false)
+              + WholeCell(comparison ? VerdictText(comparison->Verdict) : QStringLiteral("—"))
               + QStringLiteral("</tr>");
     }
     return rows;
@@ -146,16 +149,17 @@ struct Column {
 };
 
 constexpr Column SampleColumns[] = {
-    {"Проба", 14}, {"Время", 12}, {"n", 4}, {"W ср.,<br>%", 7}, {"СКО W,<br>%", 7},
+    {"Проба", 12}, {"Время", 14}, {"n", 4}, {"W ср.,<br>%", 7}, {"СКО W,<br>%", 7},
     {"W мин.,<br>%", 7}, {"W макс.,<br>%", 7}, {"t ср.,<br>°C", 6}, {"Поверяемый<br>влагомер, %", 12},
     {"Разность,<br>%", 10}, {"Заключение", 14}};
 
+// Repeated at the top of each page the table runs on to.
 QString Heading()
 {
-    QString row = QStringLiteral("<tr>");
+    QString row = QStringLiteral("<thead><tr>");
     for (const Column& column : SampleColumns)
         row += QStringLiteral("<th width='%1%'>%2</th>").arg(column.Width).arg(QString::fromUtf8(column.Heading));
-    return row + QStringLiteral("</tr>");
+    return row + QStringLiteral("</tr></thead>");
 }
 
 } // namespace

@@ -133,11 +133,11 @@ TEST_F(ProtocolPdfTest, HoldsEverySamplesFiguresAndVerdict)
 
     const SampleRowCase rows[] = {
         // name, n, mean, standard deviation, min, max, temperature, process, difference, verdict
-        {"Проба 1", {"20:00:00 –", "12", "1.250", "0.0085", "1.240", "1.260", "20.5", "1.280", "+0.030", "в допуске"}},
-        {"Проба 2", {"20:00:06 –", "12", "0.800", "0.0000", "0.800", "0.800", "-5.0", "0.900", "+0.100", "вне допуска"}},
-        {"Проба 3", {"20:00:12 –", "4", "2.000", "0.0000", "2.000", "2.000", "15.0", "1.900", "-0.100", "нестабильно"}},
+        {"Проба 1", {"20:00:00–20:00:06", "12", "1.250", "0.0085", "1.240", "1.260", "20.5", "1.280", "+0.030", "в допуске"}},
+        {"Проба 2", {"20:00:06–20:00:12", "12", "0.800", "0.0000", "0.800", "0.800", "-5.0", "0.900", "+0.100", "вне допуска"}},
+        {"Проба 3", {"20:00:12–20:00:14", "4", "2.000", "0.0000", "2.000", "2.000", "15.0", "1.900", "-0.100", "нестабильно"}},
         // no process reading typed
-        {"Проба 4", {"20:00:14 –", "10", "0.500", "0.0000", "0.500", "0.500", "18.0", "—", "—", "—"}},
+        {"Проба 4", {"20:00:14–20:00:19", "10", "0.500", "0.0000", "0.500", "0.500", "18.0", "—", "—", "—"}},
     };
     for (const SampleRowCase& row : rows) {
         QString pattern = QRegularExpression::escape(QString::fromUtf8(row.Name));
@@ -176,10 +176,14 @@ TEST_F(ProtocolPdfTest, NamesItselfOnEveryPage)
         const QString text = PageText(pdf, page);
         EXPECT_TRUE(text.contains(QStringLiteral("№ 20270103-004"))) << "page " << page;
         EXPECT_TRUE(text.contains(QStringLiteral("Лист %1 из %2").arg(page).arg(pages))) << "page " << page;
+        if (text.contains(QStringLiteral("Проба ")))
+            EXPECT_TRUE(text.contains(QStringLiteral("Заключение"))) << "no heading above the samples of page " << page;
         all += text;
     }
+    // Each sample's row whole on one page: its name, times and count on one line.
     for (int i = 1; i <= 60; ++i)
-        EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Проба %1\\s").arg(i)))) << i;
+        EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Проба %1\\s+\\d\\d:\\d\\d:\\d\\d–\\d\\d:\\d\\d:\\d\\d\\s+2\\s").arg(i))))
+            << i << " in:\n" << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("Протокол проверил")));
 }
 
