@@ -19,6 +19,9 @@ QString JournalFailureText(const JournalFailure& failure)
     case JournalError::CannotWrite:
         text = QStringLiteral("не удалось записать в файл %1").arg(file);
         break;
+    case JournalError::InUse:
+        text = QStringLiteral("в файл %1 пишет запись другая копия программы").arg(file);
+        break;
     case JournalError::Full:
         text = QStringLiteral("файл %1 достиг предельного размера (%2 МБ)").arg(file).arg(JournalMaxBytes >> 20);
         break;

@@ -642,6 +642,16 @@ void MainWindow::arrangeKeyboard()
         shortcut->setContext(Qt::WindowShortcut);
         connect(shortcut, &QShortcut::activated, button, &QAbstractButton::animateClick);
     }
+    // A caption's letter takes the keyboard to its field, as the toolkit's own does.
+    for (QLabel* caption : findChildren<QLabel*>()) {
+        const QKeySequence latin = LatinMnemonic(caption->text());
+        if (latin.isEmpty() || caption->buddy() == nullptr)
+            continue;
+        auto* shortcut = new QShortcut(latin, caption);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, caption->buddy(),
+                [field = caption->buddy()] { field->setFocus(Qt::ShortcutFocusReason); });
+    }
 }
 
 void MainWindow::nameControls()

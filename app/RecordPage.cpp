@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -67,10 +68,6 @@ QString DateTimeText(const RecordTime& time)
 {
     return time.Local().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss"));
 }
-
-// A journal written this recently belongs to a program recording now (the
-// recorder writes twice a second): it is not offered, nor finished.
-constexpr qint64 LiveJournalSeconds = 5;
 
 } // namespace
 
@@ -138,6 +135,8 @@ void RecordPage::build()
     for (QWidget* control : std::initializer_list<QWidget*>{recordButton, newSampleButton, saveButton, sampleCaption,
                                                            operatorCaption})
         control->setFont(bold);
+    // As wide for either caption: the controls beside it stay in place.
+    recordButton->setMinimumWidth(QFontMetrics(bold).horizontalAdvance(QStringLiteral("Остановить запись")) + 24);
     sampleCaption->setBuddy(sampleInput);
     operatorCaption->setBuddy(operatorInput);
 
@@ -174,6 +173,9 @@ void RecordPage::build()
 
     stateLine = Named(new QLabel(this), "lbRecordState");
     stateLine->setWordWrap(true);
+    // Room for the state and a notice: the plot keeps its height when one comes.
+    stateLine->setFixedHeight(stateLine->fontMetrics().lineSpacing() * 2 + 4);
+    stateLine->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     stateLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     // What a screen reader calls them, beside their captions.
@@ -302,10 +304,7 @@ void RecordPage::offerUnfinished()
 {
     if (journalFolder_.isEmpty())
         return;
-    const QDateTime live = QDateTime::currentDateTime().addSecs(-LiveJournalSeconds);
     for (const QString& path : FindUnfinishedJournals(journalFolder_)) {
-        if (QFileInfo(path).lastModified() > live)
-            continue;
         JournalContent content = ReadRecordJournal(path);
         if (content.Failure) {
             ShowWarning(QStringLiteral("Незавершённая запись не открыта: ") + JournalFailureText(content.Failure));
@@ -421,7 +420,9 @@ void RecordPage::refresh()
     if (samplesTable->currentRow() < 0 || rows != before)
         plot->setMarkedSample(rows > 0 ? std::optional<std::size_t>(static_cast<std::size_t>(rows - 1))
                                        : std::nullopt);
-    if (isVisible())
+    // Painted only where it can be seen; a minimised window catches up on
+    // the next tick after it is restored.
+    if (isVisible() && !window()->isMinimized())
         plot->refresh(QDateTime::currentMSecsSinceEpoch());
     showState();
 }

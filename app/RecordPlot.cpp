@@ -77,7 +77,7 @@ void RecordPlot::resizeEvent(QResizeEvent*)
 
 QString RecordPlot::readoutAt(qreal x) const
 {
-    const QRectF data = painter_.DataArea(rect());
+    const QRectF data = dataArea();
     if (x < data.left() || x > data.right())
         return {};
     const std::int64_t at = RecordPlotPainter::TimeAt(data, range_, x);

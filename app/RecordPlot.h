@@ -31,8 +31,10 @@ public:
     // Paints the record as it stands at `nowUtcMs` into the picture shown.
     void refresh(std::int64_t nowUtcMs);
     PlotTimeRange shownRange() const { return range_; }
-    // The picture as last painted.
+    // The picture as last painted, and where its lines go.
     const QImage& picture() const { return picture_; }
+    QRectF dataArea() const { return painter_.DataArea(rect()); }
+    const RecordPlotPainter::Look& look() const { return painter_.LookOf(); }
 
     // Told the readout for the pointer's place; empty when it leaves the plot.
     std::function<void(const QString&)> readoutChanged;

@@ -208,7 +208,8 @@ void RecordPlotPainter::Paint(QPainter& painter, const QRectF& area, const Recor
     };
 
     // The marked sample, then the gaps over it: from the last reading before
-    // the loss to the first after it (or the range's end while none came).
+    // the loss to the first after it (none came: the range's end while the
+    // record runs, else its end).
     const std::vector<Record::Sample>& samples = record.Samples();
     if (markedSample && *markedSample < samples.size()) {
         const Record::Sample& sample = samples[*markedSample];
@@ -223,14 +224,13 @@ void RecordPlotPainter::Paint(QPainter& painter, const QRectF& area, const Recor
                                                                           : gap.Time.UtcMs;
         const std::int64_t to = gap.BeforeReading < readings.size() ? readings[gap.BeforeReading].Time.UtcMs
                                 : record.Running()                  ? range.ToUtcMs
-                                                                    : from;
+                                                                    : record.Ended().UtcMs;
         if (to >= range.FromUtcMs && from <= range.ToUtcMs)
             shade(from, to, look_.GapColour);
     }
 
     // Grid lines and the figures of the three axes.
     const QColor gridColour(215, 215, 215);
-    painter.setPen(QPen(gridColour, 0));
     for (double value = wAxis.Low; value <= wAxis.High + wAxis.Step / 2; value += wAxis.Step) {
         const qreal y = YOf(data, wAxis, value);
         painter.setPen(QPen(gridColour, 0));

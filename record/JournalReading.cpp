@@ -43,6 +43,10 @@ JournalContent ParseRecordJournal(std::string_view bytes)
                 return Failed(std::move(content), JournalError::NotAJournal);
             continue;
         }
+        if (line.find('\0') != std::string_view::npos) {
+            ++content.LostLines;
+            continue;
+        }
         const std::optional<JournalEvent> event = ParseJournalLine(line);
         const bool begins = event && event->What == JournalEvent::Kind::Begin;
         if (!event || content.Finished || begins != (number == 2))

@@ -14,13 +14,17 @@ struct JournalContent {
     Record Read;
     bool Finished = false; // it holds its end event
     bool TornTail = false; // it ended in part of a line, which was left out
+    // Lines holding a NUL byte, left out: no line is written with one, so
+    // they are lines a power cut kept from reaching the disk.
+    std::size_t LostLines = 0;
     std::size_t CompleteBytes = 0; // up to the end of its last whole line
     JournalFailure Failure;        // Code None when it was read
 };
 
 // Pure and bounded: any bytes are safe. A last line without its '\n' (cut
-// off by a crash) is left out; any whole line that is no event, an event
-// before the begin or after the end, fails with BadLine and its number.
+// off by a crash) and lines a power cut lost are left out; any other whole
+// line that is no event, an event before the begin or after the end, fails
+// with BadLine and its number.
 JournalContent ParseRecordJournal(std::string_view bytes);
 // The file, refused beyond JournalMaxBytes (TooLarge) or when it is no
 // regular file; failures name the path.

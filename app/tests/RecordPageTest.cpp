@@ -80,9 +80,9 @@ protected:
 
     QString journals() const { return folder.filePath(QStringLiteral("records")); }
 
-    void show()
+    void show(RememberedChoices remembered = {})
     {
-        form = std::make_unique<MainWindow>(RememberedChoices(), journals());
+        form = std::make_unique<MainWindow>(std::move(remembered), journals());
         form->show();
         QApplication::setActiveWindow(form.get());
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
@@ -173,6 +173,24 @@ TEST_F(RecordWindow, RecordsTwoSamplesFromTheInstrumentWithTheirFigures)
     EXPECT_TRUE(unfinished.empty()) << "a stopped record's journal is finished";
 }
 
+// The operator typed for one record is offered at the next start.
+TEST_F(RecordWindow, TheOperatorIsRememberedForTheNextRun)
+{
+    const QString settings = folder.filePath(QStringLiteral("vlagomer.conf"));
+    {
+        sim::testing::SimulatorProcess simulator({"--steady"});
+        show(RememberedChoices(settings));
+        openPort(simulator.Path());
+        page->operatorInput->setText(QStringLiteral("Сидорова А. В."));
+        page->recordButton->click();
+        ASSERT_TRUE(page->recording());
+        form->close();
+    }
+    show(RememberedChoices(settings));
+    EXPECT_EQ(page->operatorInput->text(), QStringLiteral("Сидорова А. В."));
+    EXPECT_TRUE(FindUnfinishedJournals(journals()).empty()) << "closing the window ended the record";
+}
+
 TEST_F(RecordWindow, ALostLinkIsAGapAndReadingsResumeWithTheLink)
 {
     sim::testing::SimulatorProcess simulator({"--steady"});
@@ -189,6 +207,32 @@ TEST_F(RecordWindow, ALostLinkIsAGapAndReadingsResumeWithTheLink)
     EXPECT_EQ(page->record().Gaps().size(), 1u) << "one gap however long the loss";
     ASSERT_EQ(::kill(simulator.Pid(), SIGCONT), 0);
     ASSERT_TRUE(readingsReach(beforeLoss + 2));
+
+    // The plot of the whole record breaks there: W before and after the
+    // loss, none in it, its stretch shaded.
+    page->wholeRecordButton->click();
+    const Record& record = page->record();
+    const QRectF data = page->plot->dataArea();
+    const PlotTimeRange range = page->plot->shownRange();
+    const QImage& picture = page->plot->picture();
+    auto columnHas = [&](std::int64_t utcMs, const QColor& colour) {
+        const int x = static_cast<int>(RecordPlotPainter::XOf(data, range, utcMs));
+        for (int y = static_cast<int>(data.top()) + 1; y < static_cast<int>(data.bottom()); ++y)
+            if (picture.pixelColor(x, y) == colour)
+                return true;
+        return false;
+    };
+    const std::int64_t lastBefore = record.Readings()[beforeLoss - 1].Time.UtcMs;
+    const std::int64_t firstAfter = record.Readings()[beforeLoss].Time.UtcMs;
+    ASSERT_GT(firstAfter - lastBefore, 2000);
+    const QColor w = page->plot->look().WColour;
+    EXPECT_TRUE(columnHas(record.Readings()[beforeLoss - 2].Time.UtcMs, w));
+    EXPECT_TRUE(columnHas(firstAfter + 500, w));
+    EXPECT_FALSE(columnHas((lastBefore + firstAfter) / 2, w));
+    // A grid line may stand on one column, not on two side by side.
+    const std::int64_t pixel = range.Span() / static_cast<std::int64_t>(data.width());
+    const QColor gap = page->plot->look().GapColour;
+    EXPECT_TRUE(columnHas((lastBefore + firstAfter) / 2, gap) || columnHas((lastBefore + firstAfter) / 2 + pixel, gap));
 
     // Closing the port is a loss as well.
     form->portButton->click();
@@ -379,11 +423,6 @@ TEST_P(UnfinishedRecord, IsOfferedOnceAtTheNextStart)
     }
     const std::vector<QString> left = FindUnfinishedJournals(journals());
     ASSERT_EQ(left.size(), 1u);
-    // Written a while ago: no program records into it now.
-    QFile journal(left[0]);
-    ASSERT_TRUE(journal.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(journal.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
-    journal.close();
 
     answers.push_back(GetParam().Wanted);
     show();
@@ -467,6 +506,14 @@ TEST_F(RecordWindow, KeyboardAndScreenReader)
     EXPECT_TRUE(RunWindowUntil([&] { return page->recording(); }, 1s)) << "Alt+З";
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
     EXPECT_TRUE(RunWindowUntil([&] { return !page->recording(); }, 1s)) << "Alt+P, where З is in the Russian layout";
+    // The captions' letters take the keyboard to their fields, in the Latin layout too.
+    const std::pair<Qt::Key, QLineEdit*> captions[] = {{Qt::Key_J, page->operatorInput},
+                                                       {Qt::Key_Comma, page->sampleInput}};
+    for (const auto& [key, field] : captions) {
+        page->recordButton->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        EXPECT_TRUE(RunWindowUntil([&] { return field->hasFocus(); }, 1s)) << field->objectName().toStdString();
+    }
 }
 
 // The plot is painted only while the page is shown.

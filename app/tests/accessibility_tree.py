@@ -60,6 +60,19 @@ GRADE_ROWS = [
     ("grid first row", MAIN, "table row header", "1"),
     ("access code", MAIN, "text", "Код доступа"),
 ]
+RECORD_ROWS = [
+    ("record button", MAIN, "check box", "Начать запись"),
+    ("sample", MAIN, "text", "Проба"),
+    ("new sample", MAIN, "push button", "Новая проба"),
+    ("operator", MAIN, "text", "Оператор"),
+    ("save record", MAIN, "push button", "Сохранить запись…"),
+    ("last ten minutes", MAIN, "radio button", "Последние 10 минут"),
+    ("whole record", MAIN, "radio button", "Вся запись"),
+    ("plot", MAIN, "filler", "График W и температуры"),
+    ("samples", MAIN, "table", "Пробы"),
+    ("samples' count column", MAIN, "table column header", "n"),
+    ("samples' spread column", MAIN, "table column header", "СКО W, %"),
+]
 
 
 def showing(accessible):
@@ -194,6 +207,10 @@ class AccessibilityTree(unittest.TestCase):
     def test_grade_page(self):
         self.show_page("Сорт нефти")
         self.check(GRADE_ROWS)
+
+    def test_record_page(self):
+        self.show_page("Запись")
+        self.check(RECORD_ROWS)
 
 if __name__ == "__main__":
     PROGRAM = sys.argv.pop(1)

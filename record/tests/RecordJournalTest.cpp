@@ -34,6 +34,7 @@ struct ContentCase {
     std::size_t Line; // of a BadLine
     std::size_t Readings;
     bool Finished, Torn;
+    std::size_t Lost = 0; // lines a power cut lost
 };
 
 void PrintTo(const ContentCase& row, std::ostream* os) { *os << row.Name; }
@@ -50,6 +51,7 @@ TEST_P(JournalContentTest, ReadsWhatIsWholeAndRefusesTheAbsurd)
         EXPECT_EQ(content.Read.Readings().size(), row.Readings);
         EXPECT_EQ(content.Finished, row.Finished);
         EXPECT_EQ(content.TornTail, row.Torn);
+        EXPECT_EQ(content.LostLines, row.Lost);
         EXPECT_FALSE(content.Read.Running());
     }
 }
@@ -63,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         ContentCase{"torn_end_line", Head + Line + EndLine.substr(0, 10), JournalError::None, 0, 1, false, true},
         // A power cut can leave the file longer than what reached the disk.
         ContentCase{"zeros_after_power_cut", Head + Line + std::string(300, '\0'), JournalError::None, 0, 1, false, true},
+        // Or leave a line of what it had not yet written amid those it had.
+        ContentCase{"zeros_amid_lines_after_power_cut",
+                    Head + Line + std::string(40, '\0') + Line.substr(40) + Line, JournalError::None, 0, 2, false, false,
+                    1},
         ContentCase{"gap_and_samples",
                     Head + Line + "gap\t1800000000600\t10800\n" + "sample\t1800000000700\t10800\tПроба\\x092 \\\\\n" + Line,
                     JournalError::None, 0, 2, false, false},
