@@ -174,6 +174,12 @@ void RecordComparison::showComparison(int row)
         verdictItem->setText(verdict);
 }
 
+void RecordComparison::setUnfinished(RecordTime started, std::size_t lostLines)
+{
+    unfinishedStart_ = started;
+    lostLines_ = lostLines;
+}
+
 void RecordComparison::onSaveProtocolClicked(QObject*)
 {
     const Record& record = record_();
@@ -200,6 +206,10 @@ void RecordComparison::onSaveProtocolClicked(QObject*)
     content.ProcessReadings = processReadings();
     content.PermittedError = permittedErrorInput->text().trimmed().toStdString();
     content.Settled = choices_.Settled();
+    if (unfinishedStart_ == record.Started()) {
+        content.Unfinished = true;
+        content.LostLines = lostLines_;
+    }
     const QString shownPath = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
     if (const std::optional<ProtocolFailure> failure = SaveProtocolPdf(path, record, content)) {
         const QString reason = failure->SystemError != 0    ? QString::fromLocal8Bit(std::strerror(failure->SystemError))

@@ -11,7 +11,9 @@
 #include <QString>
 
 #include <functional>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +49,10 @@ public:
     // The input of a row's process reading, made by show().
     QLineEdit* processInput(int row) const;
 
+    // The record that began at `started` was read back from a journal that
+    // had no end, and lost `lostLines` lines: its protocol says so.
+    void setUnfinished(RecordTime started, std::size_t lostLines);
+
     void onSaveProtocolClicked(QObject* sender);
 
 private:
@@ -59,5 +65,7 @@ private:
     int firstColumn_;
     std::function<const Record&()> record_;
     RecordTime shownStart_;
+    std::optional<RecordTime> unfinishedStart_;
+    std::size_t lostLines_ = 0;
     std::unique_ptr<FileDialogPerUse> saveDialog_;
 };

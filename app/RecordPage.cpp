@@ -316,6 +316,7 @@ void RecordPage::offerUnfinished()
         if (const JournalFailure failure = FinishJournal(path))
             ShowWarning(JournalFailureText(failure));
         if (wanted && !recorder_.Recording()) {
+            comparison->setUnfinished(content.Read.Started(), content.LostLines);
             opened_ = std::move(content.Read);
             notice_ = QStringLiteral("Открыта из файла ") + QDir::toNativeSeparators(path);
             showRecord();

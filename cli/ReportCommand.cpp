@@ -70,6 +70,8 @@ int MakeProtocol(const CliCommand& command)
         content.ProcessReadings.push_back(reading == "-" ? std::string() : reading);
     content.PermittedError = command.PermittedError;
     content.Settled = command.Settled;
+    content.Unfinished = !journal.Finished;
+    content.LostLines = journal.LostLines;
 
     const std::string number = content.Number.toStdString();
     if (command.File == "-") {

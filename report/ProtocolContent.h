@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -18,4 +19,8 @@ struct ProtocolContent {
     std::vector<std::string> ProcessReadings;
     std::string PermittedError; // as typed, %
     SettledSample Settled;
+    // What the record's journal told of itself when it was read back: it had
+    // no end (the program was cut off), and lines it lost to a power cut.
+    bool Unfinished = false;
+    std::size_t LostLines = 0;
 };

@@ -169,7 +169,7 @@ std::optional<ProtocolFailure> SaveProtocolPdf(const QString& path, const Record
     QSaveFile file(path);
     // QSaveFile refuses a folder without a system call to tell why.
     if (QFileInfo(path).isDir())
-        return ProtocolFailure{EISDIR};
+        return ProtocolFailure{EISDIR, {}};
     const auto failed = [&file] {
         const int systemError = errno;
         return ProtocolFailure{systemError, systemError == 0 ? file.errorString() : QString()};

@@ -199,6 +199,15 @@ QString ProtocolHtml(const Record& record, const ProtocolContent& content, doubl
     html += Field(QStringLiteral("Сорт нефти и коэффициенты (по показаниям влагомера)"), Grades(record));
     html += Field(QStringLiteral("Программа"), content.Program.toHtmlEscaped());
     html += Field(QStringLiteral("Перерывы связи с влагомером"), gaps);
+    if (content.Unfinished || content.LostLines > 0) {
+        QStringList incomplete;
+        if (content.Unfinished)
+            incomplete.append(QStringLiteral("не завершена: программа прервалась, запись кончается последним "
+                                             "событием журнала"));
+        if (content.LostLines > 0)
+            incomplete.append(QStringLiteral("строк журнала потеряно при сбое: %1").arg(content.LostLines));
+        html += Field(QStringLiteral("Полнота записи"), incomplete.join(QStringLiteral("; ")));
+    }
     html += Field(QStringLiteral("Допускаемая погрешность поверяемого влагомера"),
                   permitted ? QStringLiteral("±%1 %").arg(W(*permitted)) : QStringLiteral("не задана"));
     html += Field(QStringLiteral("Протокол составлен"),

@@ -198,6 +198,41 @@ TEST_F(RecordComparisonTest, SavesTheProtocolWithTheTypedReadings)
     EXPECT_EQ(ProtocolLines(fromCli), lines);
 }
 
+TEST_F(RecordComparisonTest, TheProtocolOfARecordLeftUnfinishedSaysSo)
+{
+    // The journal the page wrote, as a program cut off leaves it: no end line.
+    const QDir records(folder.filePath(QStringLiteral("records")));
+    const QStringList journals = records.entryList({QStringLiteral("*.journal")}, QDir::Files);
+    ASSERT_EQ(journals.size(), 1);
+    QFile journal(records.filePath(journals[0]));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    QByteArray bytes = journal.readAll();
+    journal.close();
+    bytes.chop(1);
+    bytes.truncate(bytes.lastIndexOf('\n') + 1);
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    journal.write(bytes);
+    journal.close();
+
+    page.reset();
+    page = MakePage();
+    page->offerUnfinished(); // the question is answered yes
+    ASSERT_EQ(page->samplesTable->rowCount(), 3);
+    chosen = folder.filePath(QStringLiteral("unfinished.pdf"));
+    page->comparison->saveProtocolButton->click();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    const QString text = PdfText(chosen, QStringLiteral("-layout")).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Полнота записи не завершена"))) << text.toStdString();
+
+    // A record made afresh is whole.
+    page->recordButton->click();
+    page->addStatusFrame(Frame(1.0));
+    page->recordButton->click();
+    chosen = folder.filePath(QStringLiteral("whole.pdf"));
+    page->comparison->saveProtocolButton->click();
+    EXPECT_FALSE(PdfText(chosen).contains(QStringLiteral("Полнота записи")));
+}
+
 TEST_F(RecordComparisonTest, AProtocolThatCannotBeWrittenSaysWhy)
 {
     chosen = folder.filePath(QStringLiteral("none/protocol.pdf"));

@@ -89,6 +89,29 @@ TEST_F(CliReportTest, MakesTheProtocolOfARecord)
         << "each protocol has a number of its own";
 }
 
+TEST_F(CliReportTest, TellsARecordCutOffAsUnfinished)
+{
+    // The journal of a program that ended without stopping: no end line.
+    const std::string journal = Journal();
+    QFile file(QString::fromStdString(journal));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    ASSERT_TRUE(bytes.endsWith('\n'));
+    bytes.chop(1);
+    bytes.truncate(bytes.lastIndexOf('\n') + 1);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+    file.close();
+
+    const std::string pdf = Path("protocol.pdf");
+    const CliResult result = RunCli(RussianUser, {"report", journal, "-o", pdf});
+    ASSERT_EQ(result.ExitCode, 0) << result.Err;
+    const QString text = PdfText(QString::fromStdString(pdf)).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Полнота записи не завершена"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Резервуар 6"))) << "every sample is there";
+}
+
 TEST_F(CliReportTest, WritesThePdfToStandardOutput)
 {
     const CliResult result = RunCli(RussianUser, {"report", Journal(), "-o", "-"});

@@ -176,16 +176,51 @@ TEST_F(ProtocolPdfTest, NamesItselfOnEveryPage)
         const QString text = PageText(pdf, page);
         EXPECT_TRUE(text.contains(QStringLiteral("№ 20270103-004"))) << "page " << page;
         EXPECT_TRUE(text.contains(QStringLiteral("Лист %1 из %2").arg(page).arg(pages))) << "page " << page;
-        if (text.contains(QStringLiteral("Проба ")))
+        if (text.contains(QStringLiteral("Проба "))) {
             EXPECT_TRUE(text.contains(QStringLiteral("Заключение"))) << "no heading above the samples of page " << page;
+        }
         all += text;
     }
     // Each sample's row whole on one page: its name, times and count on one line.
     for (int i = 1; i <= 60; ++i)
-        EXPECT_TRUE(all.contains(QRegularExpression(QStringLiteral("Проба %1\\s+\\d\\d:\\d\\d:\\d\\d–\\d\\d:\\d\\d:\\d\\d\\s+2\\s").arg(i))))
+        EXPECT_TRUE(all.contains(
+            QRegularExpression(QStringLiteral("Проба %1\\s+\\d\\d:\\d\\d:\\d\\d–\\d\\d:\\d\\d:\\d\\d\\s+2\\s").arg(i))))
             << i << " in:\n" << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("Протокол проверил")));
 }
+
+struct CompletenessCase {
+    const char* Name;
+    bool Unfinished;
+    std::size_t LostLines;
+    const char* Told; // nullptr: nothing told
+};
+
+void PrintTo(const CompletenessCase& row, std::ostream* os) { *os << row.Name; }
+
+class ProtocolCompletenessTest : public ProtocolPdfTest, public ::testing::WithParamInterface<CompletenessCase> {};
+
+TEST_P(ProtocolCompletenessTest, TellsWhatTheRecordLacks)
+{
+    ProtocolContent content = Content({"1"});
+    content.Unfinished = GetParam().Unfinished;
+    content.LostLines = GetParam().LostLines;
+    const QString text = PageText(Saved(Recorded({{"1", {1.0}, {20}}}), content), 1).simplified();
+    if (GetParam().Told == nullptr) {
+        EXPECT_FALSE(text.contains(QStringLiteral("Полнота записи"))) << text.toStdString();
+    } else {
+        EXPECT_TRUE(text.contains(QStringLiteral("Полнота записи ") + QString::fromUtf8(GetParam().Told)))
+            << text.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, ProtocolCompletenessTest,
+    ::testing::Values(CompletenessCase{"whole", false, 0, nullptr},
+                      CompletenessCase{"unfinished", true, 0, "не завершена: программа прервалась"},
+                      CompletenessCase{"lines_lost", false, 3, "строк журнала потеряно при сбое: 3"},
+                      CompletenessCase{"both", true, 2, "не завершена"}),
+    [](const auto& info) { return std::string(info.param.Name); });
 
 TEST_F(ProtocolPdfTest, EscapesWhatWasTyped)
 {
