@@ -122,8 +122,8 @@ void RecordComparison::show()
             input->setMaxLength(16);
             input->setFrame(false);
             input->setAlignment(Qt::AlignRight);
-            input->setAccessibleName(QStringLiteral("Показание поверяемого влагомера, %, проба %1")
-                                         .arg(QString::fromStdString(record.Samples()[static_cast<std::size_t>(row)].Name)));
+            const QString sample = QString::fromStdString(record.Samples()[static_cast<std::size_t>(row)].Name);
+            input->setAccessibleName(QStringLiteral("Показание поверяемого влагомера, %, проба %1").arg(sample));
             connect(input, &QLineEdit::textChanged, this, [this, input] {
                 ShowParsed(input);
                 for (int r = 0; r < table_->rowCount(); ++r)

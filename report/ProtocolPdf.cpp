@@ -43,9 +43,9 @@ QRectF PlotPlace(const QTextDocument& document)
             if (!format.isImageFormat() || format.toImageFormat().name() != QString::fromUtf16(ProtocolPlotImage))
                 continue;
             const QTextLayout* layout = block.layout();
+            // The image is the line's only content and stands on its baseline.
             const QTextLine line = layout->lineForTextPosition(fragment.fragment().position() - block.position());
-            const QPointF topLeft = layout->position() + QPointF(line.x(), line.y() + line.ascent());
-            return QRectF(topLeft.x(), topLeft.y() - line.ascent(), line.naturalTextWidth(), line.ascent());
+            return QRectF(layout->position() + QPointF(line.x(), line.y()), QSizeF(line.naturalTextWidth(), line.ascent()));
         }
     }
     return {};
