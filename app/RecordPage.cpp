@@ -285,7 +285,9 @@ void RecordPage::recordingFailed(const JournalFailure& failure)
     notice_ = QStringLiteral("Запись остановлена: ") + JournalFailureText(failure)
               + QStringLiteral(". Всё записанное до этого осталось в файле.");
     showState();
-    ShowWarning(notice_);
+    // The box comes after the frame that failed, so nothing waits on it
+    // halfway through taking a reading.
+    QTimer::singleShot(0, this, [text = notice_] { RunHandler([&] { ShowWarning(text); }); });
 }
 
 // Another record than before, or the same one started or stopped.

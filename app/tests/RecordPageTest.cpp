@@ -317,6 +317,7 @@ TEST_F(RecordWindow, AFullDiskStopsRecordingNamingTheFileAndKeepsWhatWasWritten)
         for (int i = 0; i < 2000 && page->recording(); ++i)
             form->showStatusFrame(std::span<const std::uint8_t, StatusFrameLength>(frame.data(), StatusFrameLength));
         EXPECT_FALSE(page->recording());
+        ASSERT_TRUE(RunWindowUntil([&] { return !warnings.isEmpty(); }));
         ASSERT_EQ(warnings.size(), 1);
         const QString journal = QDir::toNativeSeparators(FindUnfinishedJournals(journals()).at(0));
         EXPECT_EQ(warnings[0], QStringLiteral("Запись остановлена: не удалось записать в файл %1: %2. Всё записанное "
