@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <set>
 #include <ostream>
 
 using namespace std::chrono_literals;
@@ -87,6 +89,25 @@ TEST_F(CliReportTest, MakesTheProtocolOfARecord)
     ASSERT_EQ(again.ExitCode, 0) << again.Err;
     EXPECT_EQ(again.Out, "protocol No. " + number.substr(0, 9) + "002 written to " + pdf + "\n")
         << "each protocol has a number of its own";
+}
+
+TEST_F(CliReportTest, ProtocolsMadeAtOnceGetNumbersOfTheirOwn)
+{
+    const std::string journal = Journal();
+    constexpr int Programs = 6;
+    std::vector<std::unique_ptr<CliProcess>> running;
+    for (int i = 0; i < Programs; ++i)
+        running.push_back(std::make_unique<CliProcess>(
+            RussianUser, std::vector<std::string>{"report", journal, "-o", Path("p") + std::to_string(i) + ".pdf"}));
+    std::set<std::string> numbers;
+    for (const auto& program : running) {
+        const CliResult result = program->Wait(60s);
+        ASSERT_EQ(result.ExitCode, 0) << result.Err;
+        numbers.insert(result.Out.substr(0, result.Out.find(" записан")));
+    }
+    EXPECT_EQ(numbers.size(), static_cast<std::size_t>(Programs));
+    const std::string today = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toStdString();
+    EXPECT_EQ(*numbers.rbegin(), "протокол № " + today + "-00" + std::to_string(Programs));
 }
 
 TEST_F(CliReportTest, TellsARecordCutOffAsUnfinished)
