@@ -2,6 +2,7 @@
 // available area, and on one smaller than the window every control its pages
 // show can still be scrolled into view.
 #include "app/MainWindow.h"
+#include "app/RecordPage.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>
@@ -59,7 +60,7 @@ TEST_P(ScreenFit, EveryShownControlScrollsIntoView)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     QWidget* viewport = form.pageScroller->viewport();
     int checked = 0;
-    for (QWidget* page : {form.indicationPage, form.gradePage}) {
+    for (QWidget* page : {form.indicationPage, form.gradePage, static_cast<QWidget*>(form.recordPage)}) {
         form.pages->setCurrentWidget(page);
         // The page just brought forward takes its place.
         QCoreApplication::processEvents();
