@@ -165,6 +165,11 @@ void RecordPage::build()
     samplesTable->setColumnWidth(NameColumn, 260);
     samplesTable->setFixedHeight(170);
     samplesTable->setTabKeyNavigation(false);
+    comparison = new RecordComparison(
+        samplesTable, [this]() -> const Record& { return record(); }, choices_, journalFolder_, this);
+    for (QWidget* control : std::initializer_list<QWidget*>{comparison->permittedErrorCaption,
+                                                           comparison->saveProtocolButton})
+        control->setFont(bold);
 
     stateLine = Named(new QLabel(this), "lbRecordState");
     stateLine->setWordWrap(true);
@@ -202,6 +207,14 @@ void RecordPage::build()
     layout->addWidget(plot, 1);
     layout->addLayout(plotControls);
     layout->addWidget(samplesTable);
+    auto* protocolControls = new QHBoxLayout;
+    protocolControls->addWidget(comparison->permittedErrorCaption);
+    protocolControls->addWidget(comparison->permittedErrorInput);
+    protocolControls->addSpacing(16);
+    protocolControls->addWidget(comparison->saveProtocolButton);
+    protocolControls->addSpacing(16);
+    protocolControls->addWidget(comparison->protocolLine, 1);
+    layout->addLayout(protocolControls);
     layout->addWidget(stateLine);
 
     setTabOrder(recordButton, sampleInput);
@@ -211,6 +224,8 @@ void RecordPage::build()
     setTabOrder(saveButton, lastMinutesButton);
     setTabOrder(lastMinutesButton, wholeRecordButton);
     setTabOrder(wholeRecordButton, samplesTable);
+    setTabOrder(samplesTable, comparison->permittedErrorInput);
+    setTabOrder(comparison->permittedErrorInput, comparison->saveProtocolButton);
 }
 
 void RecordPage::addStatusFrame(StatusBytes frame)
@@ -303,6 +318,7 @@ void RecordPage::offerUnfinished()
         if (const JournalFailure failure = FinishJournal(path))
             ShowWarning(JournalFailureText(failure));
         if (wanted && !recorder_.Recording()) {
+            comparison->setUnfinished(content.Read.Started(), content.LostLines);
             opened_ = std::move(content.Read);
             notice_ = QStringLiteral("Открыта из файла ") + QDir::toNativeSeparators(path);
             showRecord();
@@ -403,6 +419,7 @@ void RecordPage::refresh()
     // Ended samples stay as they were shown; the last one may still run.
     for (int row = std::max(0, std::min(before, rows) - 1); row < rows; ++row)
         showSample(row, samples[static_cast<std::size_t>(row)]);
+    comparison->show();
     if (samplesTable->currentRow() < 0 || rows != before)
         plot->setMarkedSample(rows > 0 ? std::optional<std::size_t>(static_cast<std::size_t>(rows - 1))
                                        : std::nullopt);

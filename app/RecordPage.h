@@ -5,6 +5,7 @@
 // reading costs only its place in the record; the table and the plot catch
 // up when it is shown, and are brought up to date at most twice a second.
 #include "app/FileDialogPerUse.h"
+#include "app/RecordComparison.h"
 #include "app/RecordPlot.h"
 #include "app/RememberedChoices.h"
 #include "protocol/StatusReadings.h"
@@ -54,6 +55,7 @@ public:
     RecordPlot* plot;
     QLabel* readoutLine;
     QTableWidget* samplesTable;
+    RecordComparison* comparison; // the process meter's columns of the table, the protocol
     QLabel* stateLine;
 
     // A status frame of the open port: a reading while recording.

@@ -1,5 +1,7 @@
 #include "app/RememberedChoices.h"
 
+#include "platform/NumberText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +41,9 @@ bool MadeUsable(const QString& path)
 const QString PortKey = QStringLiteral("port/last");
 const QString PositionKey = QStringLiteral("window/position");
 const QString OperatorKey = QStringLiteral("record/operator");
+const QString PermittedErrorKey = QStringLiteral("comparison/permittedError");
+const QString MinReadingsKey = QStringLiteral("comparison/minReadings");
+const QString MaxStdDevKey = QStringLiteral("comparison/maxStdDevW");
 
 QString FolderKey(const QString& dialogName)
 {
@@ -89,6 +94,27 @@ QString RememberedChoices::Operator() const
 void RememberedChoices::SetOperator(const QString& name)
 {
     keep(OperatorKey, name);
+}
+
+QString RememberedChoices::PermittedError() const
+{
+    return text(PermittedErrorKey);
+}
+
+void RememberedChoices::SetPermittedError(const QString& text)
+{
+    keep(PermittedErrorKey, text);
+}
+
+SettledSample RememberedChoices::Settled() const
+{
+    SettledSample settled;
+    int count = 0;
+    if (TryStrToInt(text(MinReadingsKey).toStdString(), count) && count >= 1)
+        settled.MinReadings = static_cast<std::size_t>(count);
+    if (const std::optional<double> spread = TypedNumber(text(MaxStdDevKey).toStdString()); spread && *spread >= 0)
+        settled.MaxStdDevW = *spread;
+    return settled;
 }
 
 std::optional<QPoint> RememberedChoices::Position() const

@@ -6,6 +6,8 @@
 // kind in it, reads as nothing remembered; a file that cannot be written
 // keeps nothing. Neither is reported: the program works as on a first start.
 // The file is read once, when the choices are made; copies share what was read.
+#include "record/SampleComparison.h"
+
 #include <QPoint>
 #include <QString>
 
@@ -30,6 +32,14 @@ public:
     // The name typed last into "Оператор" of the page "Запись".
     QString Operator() const;
     void SetOperator(const QString& name);
+
+    // The process meter's permitted error as typed last on "Запись".
+    QString PermittedError() const;
+    void SetPermittedError(const QString& text);
+    // When a sample counts as settled: "comparison/minReadings" and
+    // "comparison/maxStdDevW" of the file, set by hand; the defaults where
+    // they are missing or out of range.
+    SettledSample Settled() const;
 
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);

@@ -27,6 +27,11 @@ const std::map<std::string_view, CommandSyntax, std::less<>>& Commands()
         {"read", {CliAction::Read, 1, {"-o", "--output"}, {}, Message::ReadHelp}},
         {"write", {CliAction::Write, 2, {"--code"}, {"--cut-names"}, Message::WriteHelp}},
         {"watch", {CliAction::Watch, 1, {"--csv", "--csv-dialect", "--seconds"}, {"--local-time"}, Message::WatchHelp}},
+#ifdef VLAGOMER_CLI_REPORT
+        {"report",
+         {CliAction::Report, 1, {"-o", "--output", "--process", "--tolerance", "--min-readings", "--max-sd"}, {},
+          Message::ReportHelp}},
+#endif
     };
     return commands;
 }
@@ -46,6 +51,29 @@ std::string Apply(CliCommand& command, std::string_view name, std::string_view v
     if (name == "--csv") {
         command.CsvFile = value;
         return value.empty() ? say(Message::EmptyFileNameAfter, {name}) : std::string();
+    }
+    if (name == "--process") {
+        command.ProcessReadings.emplace_back(value);
+        return value == "-" || TypedNumber(value) ? std::string() : say(Message::ProcessReadingNotANumber, {value});
+    }
+    if (name == "--tolerance") {
+        command.PermittedError = value;
+        const std::optional<double> permitted = TypedNumber(value);
+        return permitted && *permitted >= 0 ? std::string() : say(Message::ToleranceOutOfRange, {value});
+    }
+    if (name == "--min-readings") {
+        int count = 0;
+        if (!TryStrToInt(value, count) || count < 1)
+            return say(Message::MinReadingsOutOfRange, {value});
+        command.Settled.MinReadings = static_cast<std::size_t>(count);
+        return {};
+    }
+    if (name == "--max-sd") {
+        const std::optional<double> spread = TypedNumber(value);
+        if (!spread || *spread < 0)
+            return say(Message::MaxSpreadOutOfRange, {value});
+        command.Settled.MaxStdDevW = *spread;
+        return {};
     }
     if (name == "--csv-dialect") {
         if (value == "excel")
@@ -139,16 +167,23 @@ ParsedCli ParseCli(std::span<const std::string_view> arguments, MessageLanguage 
             return fail(error);
         codeGiven = codeGiven || option == "--code";
     }
-    if (positionals.size() < static_cast<std::size_t>(syntax.positionals))
+    if (positionals.size() < static_cast<std::size_t>(syntax.positionals)) {
+        if (syntax.action == CliAction::Report)
+            return fail(say(Message::MissingRecord));
         return fail(say(syntax.positionals == 2 && positionals.size() == 1 ? Message::MissingGradeFile
                                                                           : Message::MissingPort));
+    }
     if (positionals.size() > static_cast<std::size_t>(syntax.positionals))
         return fail(say(Message::UnexpectedArgument, {positionals[syntax.positionals]}));
     if (syntax.action == CliAction::Write && !codeGiven)
         return fail(say(Message::MissingAccessCode));
+    if (syntax.action == CliAction::Report && command.File.empty())
+        return fail(say(Message::MissingProtocolFile));
     if (command.Dialect && command.CsvFile.empty())
         return fail(say(Message::CsvDialectWithoutCsv));
-    if (!positionals.empty())
+    if (syntax.action == CliAction::Report)
+        command.Record = positionals[0];
+    else if (!positionals.empty())
         command.Port = positionals[0];
     if (syntax.action == CliAction::Write)
         command.File = positionals[1];

@@ -2,19 +2,21 @@
 // The command line of vlagomer-cli: one command, its port and its options.
 #include "cli/MessageLanguage.h"
 #include "record/RecordCsv.h"
+#include "record/SampleComparison.h"
 
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-enum class CliAction { Ports, Read, Write, Watch };
+enum class CliAction { Ports, Read, Write, Watch, Report };
 
 struct CliCommand {
     CliAction Action = CliAction::Ports;
     MessageLanguage Language = MessageLanguage::Russian; // of what the command tells the user
     std::string Port;
-    std::string File;    // read: -o FILE, exactly that path (empty or "-": standard output); write: the grade list to send
+    std::string File;    // read, report: -o FILE, exactly that path (empty or "-": standard output); write: the grade list to send
     int AccessCode = 0;  // write: --code N
     bool CutNames = false; // write: --cut-names, names longer than a row carries are sent cut
     std::string CsvFile; // watch: --csv FILE ("-": standard output)
@@ -22,6 +24,12 @@ struct CliCommand {
     bool LocalTime = false;  // watch: --local-time, times in local time with its offset rather than UTC
     std::optional<CsvDialect> Dialect; // watch: --csv-dialect; without it, the CSV of earlier versions
     std::string Root = "/"; // ports: --root DIR, the folder that holds dev/ and sys/
+    std::string Record;  // report: the record's journal file
+    // report: --process VALUE, once for each sample in the record's order,
+    // as given ("-": none for that sample; ',' or '.' in a number)
+    std::vector<std::string> ProcessReadings;
+    std::string PermittedError; // report: --tolerance VALUE, as given
+    SettledSample Settled;      // report: --min-readings N, --max-sd VALUE
 };
 
 struct ParsedCli {

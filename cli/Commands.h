@@ -12,6 +12,7 @@ int ListPorts(const CliCommand& command);
 int WatchReadings(const CliCommand& command);
 int ReadGradeTable(const CliCommand& command);
 int WriteGradeTable(const CliCommand& command);
+int MakeProtocol(const CliCommand& command);
 
 // "vlagomer-cli: <message>" on standard error; ExitFailure.
 int Failure(const std::string& message);

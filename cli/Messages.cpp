@@ -23,6 +23,8 @@ constexpr std::array Rows = {
                "  write PORT FILE.lbr --code N [--cut-names]\n"
                "                                записать таблицу сортов во влагомер по коду доступа\n"
                "  watch PORT [--csv FILE]       выводить показания каждого опроса\n"
+               "  report RECORD -o FILE.pdf [--process VALUE]... [--tolerance VALUE]\n"
+               "                                протокол измерений записи в PDF\n"
                "\n"
                "Справка по команде: 'vlagomer-cli COMMAND --help', версия: 'vlagomer-cli --version'.\n"
                "Код завершения: 0 успех, 1 сбой влагомера или линии, 2 ошибка в командной строке.\n"
@@ -37,6 +39,8 @@ constexpr std::array Rows = {
                "  write PORT FILE.lbr --code N [--cut-names]\n"
                "                                upload a grade table under the access code\n"
                "  watch PORT [--csv FILE]       print the readings of every poll\n"
+               "  report RECORD -o FILE.pdf [--process VALUE]... [--tolerance VALUE]\n"
+               "                                a record's measurement protocol as a PDF\n"
                "\n"
                "Run 'vlagomer-cli COMMAND --help' for one command, 'vlagomer-cli --version' for\n"
                "the version.\n"
@@ -96,6 +100,29 @@ constexpr std::array Rows = {
                "CSV on standard output in place of the plain lines). --csv-dialect writes the\n"
                "CSV of the window's record instead: excel (';', decimal comma, UTF-8 with a\n"
                "byte-order mark) or rfc4180 (',', '.'), with the summary at its end.\n"},
+    MessageRow{Message::ReportHelp,
+               "Использование: vlagomer-cli report RECORD -o FILE.pdf [--process VALUE]...\n"
+               "                               [--tolerance VALUE] [--min-readings N] [--max-sd VALUE]\n"
+               "Составляет протокол измерений влагосодержания нефти в PDF (A4) из записи: RECORD -\n"
+               "её журнал, файл .journal из папки records в папке данных пользователя, который\n"
+               "окно пишет во время записи. Протокол записывается ровно по пути FILE (\"-o -\":\n"
+               "в стандартный вывод); старый файл заменяется, только когда новый записан целиком.\n"
+               "--process VALUE - показание поверяемого влагомера, %, по одному на пробу в порядке\n"
+               "проб записи (\"-\": у этой пробы показания нет); --tolerance VALUE - допускаемая\n"
+               "погрешность, %. Число пишется с '.' или ','. Проба с числом показаний меньше N\n"
+               "(по умолчанию 10) или со СКО W больше VALUE (по умолчанию 0.05 %) нестабильна:\n"
+               "заключения по ней нет.\n",
+               "Usage: vlagomer-cli report RECORD -o FILE.pdf [--process VALUE]...\n"
+               "                               [--tolerance VALUE] [--min-readings N] [--max-sd VALUE]\n"
+               "Makes the measurement protocol of a record as a PDF (A4, in Russian): RECORD is\n"
+               "its journal, the .journal file in the folder records of the user's data folder,\n"
+               "which the window writes while recording. The protocol goes to exactly the path\n"
+               "FILE (\"-o -\": standard output); an old file is replaced only once the new one\n"
+               "is written whole. --process VALUE is the process meter's reading, %, once for\n"
+               "each sample in the record's order (\"-\": none for that sample); --tolerance VALUE\n"
+               "is its permitted error, %. Numbers take '.' or ','. A sample with fewer than N\n"
+               "readings (10 unless given) or a standard deviation of W above VALUE (0.05 % unless\n"
+               "given) is unstable: it gets no verdict.\n"},
 
     MessageRow{Message::NoCommand, "не указана команда (см. vlagomer-cli --help)",
                "no command given (see vlagomer-cli --help)"},
@@ -116,6 +143,19 @@ constexpr std::array Rows = {
     MessageRow{Message::UnexpectedArgument, "лишний аргумент '%1'", "unexpected argument '%1'"},
     MessageRow{Message::MissingAccessCode, "не указан --code N: код доступа, который сообщает влагомер",
                "missing --code N: the access code the instrument reports"},
+    MessageRow{Message::MissingRecord, "не указана запись RECORD (файл её журнала)",
+               "missing RECORD (its journal file)"},
+    MessageRow{Message::MissingProtocolFile, "не указан -o FILE.pdf: куда записать протокол",
+               "missing -o FILE.pdf: where the protocol goes"},
+    MessageRow{Message::ProcessReadingNotANumber,
+               "показание поверяемого влагомера после --process должно быть числом или '-', а не '%1'",
+               "the process meter's reading after --process must be a number or '-', not '%1'"},
+    MessageRow{Message::ToleranceOutOfRange, "допускаемая погрешность должна быть числом не меньше 0, а не '%1'",
+               "the permitted error must be a number of at least 0, not '%1'"},
+    MessageRow{Message::MinReadingsOutOfRange, "для --min-readings нужно целое число не меньше 1, а не '%1'",
+               "--min-readings needs a whole number of at least 1, not '%1'"},
+    MessageRow{Message::MaxSpreadOutOfRange, "для --max-sd нужно число не меньше 0, а не '%1'",
+               "--max-sd needs a number of at least 0, not '%1'"},
     MessageRow{Message::CsvDialectUnknown, "для --csv-dialect нужно excel или rfc4180, а не '%1'",
                "--csv-dialect needs excel or rfc4180, not '%1'"},
     MessageRow{Message::CsvDialectWithoutCsv, "--csv-dialect без --csv FILE", "--csv-dialect without --csv FILE"},
@@ -174,6 +214,20 @@ constexpr std::array Rows = {
                "the instrument answers with a row past row %1: it holds more grades than can be read"},
     MessageRow{Message::NoSerialDevices, "последовательные устройства не найдены; подключён ли адаптер?",
                "no serial devices found; is the adapter plugged in?"},
+    MessageRow{Message::RecordUnreadable, "не удаётся прочитать запись %1: %2", "cannot read the record %1: %2"},
+    MessageRow{Message::RecordTooLarge, "файл больше %1 МиБ, журнал записи не бывает таким",
+               "the file is larger than %1 MiB, which no record's journal is"},
+    MessageRow{Message::NotARecordJournal, "это не журнал записи (файл .journal)",
+               "it is no record's journal (a .journal file)"},
+    MessageRow{Message::RecordNotARegularFile, "это не обычный файл (папка, устройство или канал)",
+               "it is no regular file (a folder, a device or a pipe)"},
+    MessageRow{Message::RecordBadLine, "строка %1 - не событие записи", "line %1 is no event of a record"},
+    MessageRow{Message::RecordWithoutReadings, "в записи %1 нет ни одного показания: протокол не составлен",
+               "the record %1 holds no reading: no protocol made"},
+    MessageRow{Message::MoreProcessReadingsThanSamples, "в записи %1 проб: %2, а показаний --process: %3",
+               "the record %1 holds %2 samples, but %3 readings are given with --process"},
+    MessageRow{Message::ProtocolNotMade, "не удаётся составить PDF протокола", "cannot make the protocol's PDF"},
+    MessageRow{Message::ProtocolWritten, "протокол № %1 записан в %2", "protocol No. %1 written to %2"},
     MessageRow{Message::WatchSummary, "W, %: показаний %1, среднее %2, СКО %3, мин. %4, макс. %5",
                "W, %: %1 readings, mean %2, standard deviation %3, min %4, max %5"},
     MessageRow{Message::ProgressOfTotal, "%1/%2 строк", "%1/%2 rows"},

@@ -16,6 +16,7 @@ enum class Message {
     ReadHelp,
     WriteHelp,
     WatchHelp,
+    ReportHelp,
     // Bad usage
     NoCommand,
     UnknownCommand,       // %1 command
@@ -30,6 +31,12 @@ enum class Message {
     MissingPort,
     UnexpectedArgument,   // %1 argument
     MissingAccessCode,
+    MissingRecord,
+    MissingProtocolFile,
+    ProcessReadingNotANumber, // %1 text given
+    ToleranceOutOfRange,  // %1 text given
+    MinReadingsOutOfRange, // %1 text given
+    MaxSpreadOutOfRange,  // %1 text given
     CsvDialectUnknown,    // %1 text given
     CsvDialectWithoutCsv,
     // Failures and notes
@@ -64,6 +71,15 @@ enum class Message {
     AccessCodeChanged,    // %1 code the instrument now reports
     MoreRowsThanRead,     // %1 rows a read takes
     NoSerialDevices,
+    RecordUnreadable,     // %1 file, %2 why
+    RecordTooLarge,       // %1 the most a journal holds, MiB
+    NotARecordJournal,
+    RecordNotARegularFile,
+    RecordBadLine,        // %1 line number
+    RecordWithoutReadings, // %1 file
+    MoreProcessReadingsThanSamples, // %1 file, %2 samples in it, %3 readings given
+    ProtocolNotMade,
+    ProtocolWritten,      // %1 number, %2 file
     WatchSummary,         // %1 readings, %2 mean, %3 standard deviation, %4 min, %5 max of W
     ProgressOfTotal,      // %1 rows done, %2 rows in all
     ProgressSoFar,        // %1 rows done; the last (Messages.cpp checks every row is there)

@@ -9,10 +9,14 @@
 #include "platform/ProgramVersion.h"
 
 #include <QCoreApplication>
+#ifdef VLAGOMER_CLI_REPORT
+#include <QGuiApplication>
+#endif
 
 #include <cerrno>
 #include <cstdio>
 #include <iostream>
+#include <memory>
 #include <vector>
 
 int Failure(const std::string& message)
@@ -22,6 +26,14 @@ int Failure(const std::string& message)
 }
 
 namespace {
+
+#ifdef VLAGOMER_CLI_REPORT
+void QuietToolkit(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << "vlagomer-cli: " << message.toStdString() << '\n';
+}
+#endif
 
 int RunCommand(const CliCommand& command)
 {
@@ -34,6 +46,12 @@ int RunCommand(const CliCommand& command)
         return ReadGradeTable(command);
     case CliAction::Write:
         return WriteGradeTable(command);
+    case CliAction::Report:
+#ifdef VLAGOMER_CLI_REPORT
+        return MakeProtocol(command);
+#else
+        break; // not among the commands this build parses
+#endif
     }
     return ExitFailure;
 }
@@ -59,8 +77,25 @@ int main(int argc, char** argv)
         std::cerr << "vlagomer-cli: " << parsed.Error << '\n';
         return ExitUsage;
     }
-    // The serial workers hand their results to the thread of this object.
-    QCoreApplication application(argc, argv);
+    // The serial workers hand their results to the thread of this object;
+    // the protocol's fonts come from a GUI application's platform, which on
+    // Linux is the offscreen one: no window is shown, no display needed.
+    std::unique_ptr<QCoreApplication> application;
+#ifdef VLAGOMER_CLI_REPORT
+    if (parsed.Command->Action == CliAction::Report) {
+#ifndef _WIN32
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+        // What the toolkit notes on its way ("XDG_RUNTIME_DIR not set") is
+        // not for the user: everything the command tells is a message of ours.
+        qInstallMessageHandler(QuietToolkit);
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    }
+#endif
+    if (!application)
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    // The window's data folder, where its records and the protocols' count are.
+    QCoreApplication::setApplicationName(QStringLiteral("vlagomer"));
     int status = ExitFailure;
     try {
         status = RunCommand(*parsed.Command);

@@ -187,6 +187,7 @@ TEST_F(KeyboardWindow, ButtonsShownTogetherHaveDistinctAltKeysAndTheirCaptions)
         {QStringLiteral("btRecord"), QStringLiteral("Начать запись")},
         {QStringLiteral("btNewSample"), QStringLiteral("Новая проба")},
         {QStringLiteral("btSaveRecord"), QStringLiteral("Сохранить запись…")},
+        {QStringLiteral("btSaveProtocol"), QStringLiteral("Сохранить протокол…")},
     };
     form.openServiceWindow();
     // The page the port button is on, the grade page, the record page, the service window.

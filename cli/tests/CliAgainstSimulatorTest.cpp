@@ -366,18 +366,6 @@ TEST(CliWatch, EndsWellWhenItsReaderGoes)
     EXPECT_FALSE(fs::exists(lock)) << lock;
 }
 
-// The system's reason as the user's locale words and encodes it: in Russian
-// where the C library has its Russian texts, else as in the C locale.
-std::string SystemReason(int error, const std::string& locale)
-{
-    const locale_t messages = ::newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, locale.c_str(), nullptr);
-    if (messages == nullptr)
-        return std::strerror(error);
-    const std::string reason = ::strerror_l(error, messages);
-    ::freelocale(messages);
-    return reason;
-}
-
 TEST(CliWatch, AFailureToWriteStandardOutputIsOne)
 {
     SimulatorProcess simulator({"--steady"});

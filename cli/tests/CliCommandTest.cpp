@@ -96,6 +96,27 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const CliCommand& c) {
                      EXPECT_EQ(c.Dialect, CsvDialect::Rfc4180);
                      EXPECT_FALSE(c.LocalTime);
+                 }},
+        GoodLine{"ReportWithoutComparison", {"report", "record.journal", "-o", "p.pdf"},
+                 [](const CliCommand& c) {
+                     EXPECT_EQ(c.Action, CliAction::Report);
+                     EXPECT_EQ(c.Record, "record.journal");
+                     EXPECT_EQ(c.File, "p.pdf");
+                     EXPECT_TRUE(c.ProcessReadings.empty());
+                     EXPECT_EQ(c.PermittedError, "");
+                     EXPECT_EQ(c.Settled.MinReadings, 10u);
+                     EXPECT_EQ(c.Settled.MaxStdDevW, 0.05);
+                 }},
+        GoodLine{"ReportProcessReadingsInOrder",
+                 {"report", "--process", "1.28", "r", "--process=0,90", "--process", "-", "--tolerance", "0,05",
+                  "--output", "-", "--min-readings", "20", "--max-sd=0.1"},
+                 [](const CliCommand& c) {
+                     EXPECT_EQ(c.Record, "r");
+                     EXPECT_EQ(c.File, "-");
+                     EXPECT_EQ(c.ProcessReadings, (std::vector<std::string>{"1.28", "0,90", "-"}));
+                     EXPECT_EQ(c.PermittedError, "0,05");
+                     EXPECT_EQ(c.Settled.MinReadings, 20u);
+                     EXPECT_EQ(c.Settled.MaxStdDevW, 0.1);
                  }}),
     [](const ::testing::TestParamInfo<GoodLine>& info) { return std::string(info.param.label); });
 
@@ -148,7 +169,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"LocalTimeOfAnotherCommand", {"read", "COM1", "--local-time"}, "неизвестный параметр '--local-time'",
                 "unknown option '--local-time'"},
         BadLine{"ExtraArgument", {"watch", "COM1", "COM2"}, "лишний аргумент 'COM2'", "unexpected argument 'COM2'"},
-        BadLine{"PortsTakesNoPort", {"ports", "COM1"}, "лишний аргумент 'COM1'", "unexpected argument 'COM1'"}),
+        BadLine{"PortsTakesNoPort", {"ports", "COM1"}, "лишний аргумент 'COM1'", "unexpected argument 'COM1'"},
+        BadLine{"ReportWithoutRecord", {"report", "-o", "p.pdf"}, "report: не указана запись RECORD",
+                "report: missing RECORD"},
+        BadLine{"ReportWithoutOutput", {"report", "r"}, "не указан -o FILE.pdf", "missing -o FILE.pdf"},
+        BadLine{"ProcessReadingNotANumber", {"report", "r", "-o", "p", "--process", "1.2.3"}, "а не '1.2.3'",
+                "not '1.2.3'"},
+        BadLine{"ProcessReadingEmpty", {"report", "r", "-o", "p", "--process="}, "числом или '-', а не ''",
+                "a number or '-', not ''"},
+        BadLine{"ToleranceNegative", {"report", "r", "-o", "p", "--tolerance", "-0.1"}, "не меньше 0, а не '-0.1'",
+                "at least 0, not '-0.1'"},
+        BadLine{"MinReadingsZero", {"report", "r", "-o", "p", "--min-readings", "0"}, "для --min-readings нужно",
+                "--min-readings needs"},
+        BadLine{"MaxSpreadNotANumber", {"report", "r", "-o", "p", "--max-sd", "wide"}, "а не 'wide'",
+                "not 'wide'"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return std::string(info.param.label); });
 
 TEST(CliHelp, EveryCommandHasItsOwnAndTheProgramOneForAll)
@@ -164,7 +198,7 @@ TEST(CliHelp, EveryCommandHasItsOwnAndTheProgramOneForAll)
         const std::string general = Parse({"--help"}, row.language).Help;
         EXPECT_EQ(general.rfind(std::string(row.usage) + "COMMAND", 0), 0u) << general;
         EXPECT_EQ(Parse({"/?"}, row.language).Help, general) << "as Windows programs take it";
-        for (const char* command : {"ports", "read", "write", "watch"}) {
+        for (const char* command : {"ports", "read", "write", "watch", "report"}) {
             EXPECT_NE(general.find(command), std::string::npos) << command;
             const ParsedCli parsed = Parse({command, "--help"}, row.language);
             EXPECT_FALSE(parsed.Command);

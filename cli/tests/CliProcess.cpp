@@ -2,9 +2,11 @@
 
 #include "sim/testing/ChildProcess.h"
 
+#include <clocale>
 #include <csignal>
-#include <filesystem>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <fcntl.h>
 #include <poll.h>
 #include <stdexcept>
@@ -152,4 +154,14 @@ std::string PortOf(const std::string& device)
     std::filesystem::remove(link);
     std::filesystem::create_symlink(device, link);
     return "COM9";
+}
+
+std::string SystemReason(int error, const std::string& locale)
+{
+    const locale_t messages = ::newlocale(LC_MESSAGES_MASK | LC_CTYPE_MASK, locale.c_str(), nullptr);
+    if (messages == nullptr)
+        return std::strerror(error);
+    const std::string reason = ::strerror_l(error, messages);
+    ::freelocale(messages);
+    return reason;
 }

@@ -50,6 +50,10 @@ private:
     CliResult result_;
 };
 
+// The system's reason as the user's locale words and encodes it: in Russian
+// where the C library has its Russian texts, else as in the C locale.
+std::string SystemReason(int error, const std::string& locale);
+
 CliResult RunCli(const CliLocale& locale, const std::vector<std::string>& arguments,
                  std::chrono::milliseconds timeout = std::chrono::seconds(90), OutputTo output = OutputTo::Pipe);
 

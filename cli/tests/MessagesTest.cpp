@@ -24,7 +24,7 @@ TEST(Messages, EveryOneIsInBothLanguagesWithTheSameArguments)
             EXPECT_EQ(inRussian.find(argument) == std::string::npos, inEnglish.find(argument) == std::string::npos)
                 << argument << " in one language only: " << inRussian << " / " << inEnglish;
         // Help is whole lines; the rest is one line, without a full stop.
-        const bool help = number <= static_cast<int>(Message::WatchHelp);
+        const bool help = number <= static_cast<int>(Message::ReportHelp);
         for (const std::string& text : {inRussian, inEnglish}) {
             if (help) {
                 EXPECT_EQ(text.back(), '\n') << text;

@@ -47,7 +47,7 @@ $expected"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 packages=$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")
-for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libjpeg62-turbo qt6-qpa-plugins; do
+for package in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libjpeg62-turbo qt6-qpa-plugins fonts-dejavu-core; do
     grep -qxF "$package" <<<"$packages" || fail "Depends lacks $package"
 done
 

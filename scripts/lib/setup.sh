@@ -11,6 +11,8 @@ VLAGOMER_PACKAGES=(
     libjpeg62-turbo-dev libxcb1-dev
     libgtest-dev
     fonts-paratype fonts-liberation fonts-roboto
+    # the protocol's face, and its PDF read back as a reader takes it
+    fonts-dejavu-core poppler-utils
     locales
     # the window on a virtual X server with a window manager
     xvfb openbox xdotool x11-utils

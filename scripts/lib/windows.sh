@@ -154,6 +154,11 @@ stop_wine() {
 # (CutUpload) at times meets a failed write under Wine before its first row.
 VLAGOMER_WINDOWS_CLI_CASES='CliWatch.WritesACsvRowEveryPollAndEndsAfterTheSecondsGiven:CliWatch.CsvToStandardOutputReplacesThePlainLines:CliWatch.CtrlCEndsItWell:CliWatch.AShortRunWithoutAnyReplyFails:CliWatch.AnAdapterUnpluggedEndsItWithOneLine:CliWatch.SummaryGivesTheFiguresOfThePrintedReadings:Options/CliWatchOutput.CarriesTheTimesAndTheDialectAskedFor/utc_by_default:Options/CliWatchOutput.CarriesTheTimesAndTheDialectAskedFor/rfc4180_to_a_file:Commands/SilentInstrument.*:CliRead.WritesTheTableAsTheWindowSavesIt:CliRead.AnEmptyTableWritesNothing:CliRead.TheNullDeviceTakesTheTable:CliWrite.*:CliUsage.*:Locales/CliLanguage.*:Names/NonAnsiPaths.*:Upload/CutWrite.*-Upload/CutWrite.EndsWithTheReasonAndTheRowsSent/Unplugged'
 
+# The protocol's cases that mean the same on Windows: not those counting the
+# protocols from 001 (the Wine prefix keeps its count) nor those telling a
+# reason in the C library's words.
+VLAGOMER_WINDOWS_REPORT_CASES='CliReportTest.WritesThePdfToStandardOutput:Records/RefusedReportTest.NamesTheFileAndWritesNothing/not_a_journal:Records/RefusedReportTest.NamesTheFileAndWritesNothing/no_reading:Records/RefusedReportTest.NamesTheFileAndWritesNothing/more_readings_than_samples'
+
 # Qt for Windows for the tests, built meanwhile at the lowest priority when
 # the cache lacks it: the CPU the Linux tests leave idle while they wait on
 # the line builds it. run_windows_tests waits for it.
@@ -402,6 +407,12 @@ run_windows_tests() {
     VLAGOMER_CLI_RUNNER="$dir/wine-run" VLAGOMER_CLI_PROGRAM="$dir/cli/vlagomer-cli.exe" \
     VLAGOMER_WINE_PORTS="$WINEPREFIX/dosdevices" \
         "$linux_build/cli/cli_tests" --gtest_brief=1 --gtest_filter="$VLAGOMER_WINDOWS_CLI_CASES" || failed=1
+    # The protocol needs Qt's Gui, which only the Qt with widgets has.
+    if [ -f "$dir/app/vlagomer.exe" ]; then
+        echo "Under Wine: vlagomer-cli.exe report in the protocol's cases"
+        QT_QPA_PLATFORM=offscreen VLAGOMER_CLI_RUNNER="$dir/wine-run" VLAGOMER_CLI_PROGRAM="$dir/cli/vlagomer-cli.exe" \
+            "$linux_build/cli/cli_report_tests" --gtest_brief=1 --gtest_filter="$VLAGOMER_WINDOWS_REPORT_CASES" || failed=1
+    fi
     rm -f "$WINEPREFIX"/dosdevices/com*
     stop_wine
     echo "Windows stage: $((SECONDS - started)) s"
