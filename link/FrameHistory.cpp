@@ -39,6 +39,7 @@ HistoryEntry& FrameHistory::Next(HistoryEvent event, std::uint64_t sequence)
     entry.WallTime = std::chrono::system_clock::now();
     entry.Sequence = sequence;
     entry.Expected = 0;
+    entry.Ok = true;
     entry.Count = 0;
     entry.Kept = 0;
     entry.Masked.reset();
@@ -96,7 +97,8 @@ void FrameHistory::Opened(const OpeningRecord& opening)
     const std::lock_guard lock(mutex_);
     opening_ = opening;
     opening_.Tried = true;
-    const HistoryEntry& entry = Next(HistoryEvent::Opened, 0);
+    HistoryEntry& entry = Next(HistoryEvent::Opened, 0);
+    entry.Ok = opening.Ok;
     opening_.Milliseconds = entry.Milliseconds;
     opening_.WallTime = entry.WallTime;
 }

@@ -30,7 +30,7 @@ enum class HistoryEvent : std::uint8_t {
     SendFailed,  // a frame could not be written
     Reply,       // a run taken as the answer to its frame
     Refused,     // a run taken for no reply
-    Opened,      // the port was opened, or failed to open (see the last opening)
+    Opened,      // the port was opened (Ok), or failed to open
     Closed,      // the port was closed
     Vanished,    // the port's device went away while open
 };
@@ -42,6 +42,7 @@ struct HistoryEntry {
     std::chrono::system_clock::time_point WallTime;
     std::uint64_t Sequence = 0;      // the frame sent, answered or run into; 0 for a raw send
     std::uint32_t Expected = 0;      // Sent: the length of its answer
+    bool Ok = true;                  // Opened: the port opened
     std::size_t Count = 0;           // bytes on the line; a long run keeps only its first Bytes.size()
     std::uint16_t Kept = 0;          // of Bytes
     std::array<std::uint8_t, RxBufferSize> Bytes{};

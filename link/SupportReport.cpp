@@ -72,7 +72,7 @@ std::string EventText(const HistoryEntry& entry)
         return std::string("отвергнут после ") + frame + " (" + RefusalWords(entry.Refusal) + "), " + bytes
                + (entry.Kept > 0 ? ": " + Hex(entry) : std::string());
     case HistoryEvent::Opened:
-        return "порт открывается";
+        return entry.Ok ? "порт открыт" : "порт не открыт";
     case HistoryEvent::Closed:
         return "порт закрыт";
     case HistoryEvent::Vanished:

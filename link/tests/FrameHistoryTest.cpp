@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -116,6 +117,40 @@ TEST(History, ARunLongerThanABufferKeepsItsHeadAndItsCount)
     EXPECT_EQ(entry.Count, 4000u);
     EXPECT_EQ(entry.Kept, RxBufferSize);
     EXPECT_EQ(entry.Refusal, RunRefusal::WrongLength);
+}
+
+TEST(History, TakesTheWorkersEntriesWhileTheWindowCopiesIt)
+{
+    // The receive worker's refusals and a send worker's frames come in while
+    // the user-interface thread copies the history for a report.
+    FrameHistory history;
+    const std::uint8_t poll[] = {CmdPoll, 0, 0};
+    const std::vector<std::uint8_t> run(20, 0x33);
+    constexpr std::uint64_t PerWorker = 1000;
+    std::thread sender([&] {
+        for (std::uint64_t sequence = 1; sequence <= PerWorker; ++sequence)
+            history.FrameSent(sequence, poll, StatusFrameLength);
+    });
+    std::thread receiver([&] {
+        for (std::uint64_t sequence = 1; sequence <= PerWorker; ++sequence)
+            history.RunRefused(sequence, run, run.size(), RunRefusal::WrongLength);
+    });
+    for (int copy = 0; copy < 50; ++copy)
+        for (const HistoryEntry& entry : history.Entries())
+            ASSERT_EQ(entry.Kept, entry.Event == HistoryEvent::Sent ? sizeof poll : run.size());
+    sender.join();
+    receiver.join();
+    const std::vector<HistoryEntry> entries = history.Entries();
+    ASSERT_EQ(entries.size(), FrameHistory::Capacity);
+    // Each worker's own entries stay in their order.
+    std::uint64_t lastSent = 0;
+    std::uint64_t lastRefused = 0;
+    for (const HistoryEntry& entry : entries) {
+        std::uint64_t& last = entry.Event == HistoryEvent::Sent ? lastSent : lastRefused;
+        EXPECT_GT(entry.Sequence, last);
+        last = entry.Sequence;
+    }
+    EXPECT_EQ(std::max(lastSent, lastRefused), PerWorker);
 }
 
 } // namespace

@@ -121,11 +121,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {"300 байт: AB …ещё 299 байт не сохранено\n"}},
         ReportCase{"PortEvents",
                    [](SupportFacts& facts) {
-                       facts.Entries = {Entry(HistoryEvent::Opened, 0, {}), Entry(HistoryEvent::SendFailed, 9, {}),
+                       HistoryEntry refused = Entry(HistoryEvent::Opened, 0, {});
+                       refused.Ok = false;
+                       facts.Entries = {refused, Entry(HistoryEvent::Opened, 0, {}), Entry(HistoryEvent::SendFailed, 9, {}),
                                         Entry(HistoryEvent::Vanished, 0, {}), Entry(HistoryEvent::Closed, 0, {})};
                        facts.Opening.LostText = "The device does not recognize the command.";
                    },
-                   {"порт открывается\n", "ошибка передачи #9\n", "устройство порта пропало\n", "порт закрыт\n",
+                   {"  порт не открыт\n", "  порт открыт\n", "ошибка передачи #9\n", "устройство порта пропало\n", "порт закрыт\n",
                     "Связь с устройством потеряна: The device does not recognize the command.\n"}}),
     [](const ::testing::TestParamInfo<ReportCase>& info) { return std::string(info.param.label); });
 
