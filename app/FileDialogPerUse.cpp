@@ -26,6 +26,8 @@ std::unique_ptr<QFileDialog> FileDialogPerUse::Build() const
     dialog->setDirectory(folder_);
     if (!lastChosen_.isEmpty())
         dialog->selectFile(lastChosen_);
+    else if (!offeredName_.isEmpty())
+        dialog->selectFile(offeredName_);
     return dialog;
 }
 

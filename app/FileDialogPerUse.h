@@ -28,6 +28,10 @@ public:
     void Offer(const QString& fileName) { lastChosen_ = folder_ + QLatin1Char('/') + fileName; }
     // The file type chosen last, offered by the next dialog.
     const QString& ChosenFilter() const { return chosenFilter_; }
+    // The name the dialog offers before any has been chosen.
+    void SetOfferedName(const QString& name) { offeredName_ = name; }
+    // The window the dialog shows over, from its next use on.
+    void SetOwner(QWidget* owner) { owner_ = owner; }
 
     std::unique_ptr<QFileDialog> Build() const;
     // What the closed dialog leaves for its next use.
@@ -41,4 +45,5 @@ private:
     QString folder_;
     QString lastChosen_;
     QString chosenFilter_;
+    QString offeredName_;
 };

@@ -168,6 +168,8 @@ void UseDecimalPoint()
 MainWindow::MainWindow(RememberedChoices choices, QString recordFolder)
     : openDialog(this, "OpenDialog1", QFileDialog::AcceptOpen),
       saveDialog(this, "SaveDialog1", QFileDialog::AcceptSave),
+      supportReportDialog(this, "SupportReportDialog", QFileDialog::AcceptSave,
+                          {QStringLiteral("Текстовые файлы (*.txt)"), QStringLiteral("Все файлы (*)")}),
       choices_(std::move(choices)), recordFolder_(std::move(recordFolder))
 {
     buildWindow();
@@ -185,6 +187,7 @@ MainWindow::MainWindow(RememberedChoices choices, QString recordFolder)
     // Beside the program it is made at start; in the documents, when first used.
     if (sortsFolder_ == SortsFolderBeside(program))
         CreateSortsFolder(sortsFolder_);
+    supportReportDialog.SetOfferedName(QStringLiteral("vlagomer-support.txt"));
     offerRememberedChoices();
     QTimer::singleShot(0, this, [this] {
         RunHandler([this] { offerRecovery(); });
@@ -198,6 +201,9 @@ void MainWindow::offerRememberedChoices()
         const QString folder = choices_.Folder(QString::fromLatin1(dialog->Name()));
         dialog->SetFolder(!folder.isEmpty() && QFileInfo(folder).isDir() ? folder : sortsFolder_);
     }
+    const QString reportFolder = choices_.Folder(QString::fromLatin1(supportReportDialog.Name()));
+    supportReportDialog.SetFolder(!reportFolder.isEmpty() && QFileInfo(reportFolder).isDir() ? reportFolder
+                                                                                              : UserDocumentsFolder());
     if (const QString port = choices_.Port(); !port.isEmpty())
         portNameBox->setCurrentText(port);
     if (const std::optional<QPoint> position = choices_.Position()) {

@@ -154,6 +154,8 @@ public:
     // Built for each use; they start in the folder used last, or the Sorts folder.
     FileDialogPerUse openDialog;
     FileDialogPerUse saveDialog;
+    // The service window's report for support; it starts in the documents folder.
+    FileDialogPerUse supportReportDialog;
 
     // Start-up and shutdown.
     void onClose(QObject* sender);
@@ -250,6 +252,9 @@ public:
     // themselves (these very objects, moved there). Null unless opened.
     QWidget* serviceWindow = nullptr;
     void openServiceWindow();
+    // "Сведения для поддержки…": the report copied to the clipboard and saved
+    // where the user chooses; what became of it, for the service window.
+    QString saveSupportReport();
 
     // The serial link, the exchange on it and what the instrument told.
     SerialLink& link() { return link_; }

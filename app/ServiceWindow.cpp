@@ -1,5 +1,6 @@
 #include "app/ServiceWindow.h"
 
+#include "app/ExceptionDisplay.h"
 #include "app/FrameInScreen.h"
 #include "app/MainWindow.h"
 #include "app/WindowFonts.h"
@@ -52,6 +53,7 @@ ServiceWindow::ServiceWindow(MainWindow& form) : QWidget(&form, Qt::Window)
     commands->addWidget(buildZeroSettings(form));
     commands->addWidget(buildIdentification(form));
     commands->addWidget(buildTableClearing(form));
+    commands->addWidget(buildSupportReport(form));
     commands->addStretch(1);
 
     layOutPortSettings(form);
@@ -192,6 +194,27 @@ QWidget* ServiceWindow::buildTableClearing(MainWindow& form)
     row->addWidget(form.clearInstrumentTableButton);
     row->addStretch(1);
     form.clearInstrumentTableButton->show();
+    return group;
+}
+
+// The service window's own: what went over the line, for support.
+QWidget* ServiceWindow::buildSupportReport(MainWindow& form)
+{
+    QGroupBox* group = Section("SupportReport", QStringLiteral("Поддержка"));
+    auto* column = new QVBoxLayout(group);
+    auto* button = new QPushButton(QStringLiteral("Све&дения для поддержки…"));
+    button->setObjectName(QStringLiteral("SupportReportButton"));
+    auto* result = new QLabel;
+    result->setObjectName(QStringLiteral("SupportReportResult"));
+    result->setWordWrap(true);
+    result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(button, 0, Qt::AlignLeft);
+    column->addWidget(result);
+    // Its dialog shows over this window, not the main one.
+    form.supportReportDialog.SetOwner(this);
+    connect(button, &QPushButton::clicked, this, [&form, result] {
+        RunHandler([&] { result->setText(form.saveSupportReport()); });
+    });
     return group;
 }
 

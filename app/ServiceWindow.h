@@ -17,6 +17,7 @@ private:
     QWidget* buildZeroSettings(MainWindow& form);
     QWidget* buildIdentification(MainWindow& form);
     QWidget* buildTableClearing(MainWindow& form);
+    QWidget* buildSupportReport(MainWindow& form);
     void layOutPortSettings(MainWindow& form);
     void layOutRawTransfer(MainWindow& form);
     void layOutFileOutput(MainWindow& form);

@@ -36,12 +36,19 @@ const std::map<std::string_view, CommandSyntax, std::less<>>& Commands()
     return commands;
 }
 
+// Options every command takes.
+constexpr std::string_view CommonOptions[] = {"--report"};
+
 // Applies one option's value; an empty result means it fits.
 std::string Apply(CliCommand& command, std::string_view name, std::string_view value)
 {
     const Messages say(command.Language);
     if (name == "-o" || name == "--output") {
         command.File = value;
+        return value.empty() ? say(Message::EmptyFileNameAfter, {name}) : std::string();
+    }
+    if (name == "--report") {
+        command.ReportFile = value;
         return value.empty() ? say(Message::EmptyFileNameAfter, {name}) : std::string();
     }
     if (name == "--root") {
@@ -154,7 +161,8 @@ ParsedCli ParseCli(std::span<const std::string_view> arguments, MessageLanguage 
         }
         const std::size_t equals = argument.find('=');
         const std::string_view option = argument.substr(0, equals);
-        if (std::find(syntax.options.begin(), syntax.options.end(), option) == syntax.options.end())
+        if (std::find(syntax.options.begin(), syntax.options.end(), option) == syntax.options.end()
+            && std::find(std::begin(CommonOptions), std::end(CommonOptions), option) == std::end(CommonOptions))
             return fail(say(Message::UnknownOption, {option}));
         std::string_view value;
         if (equals != std::string_view::npos)

@@ -30,6 +30,7 @@ struct CliCommand {
     std::vector<std::string> ProcessReadings;
     std::string PermittedError; // report: --tolerance VALUE, as given
     SettledSample Settled;      // report: --min-readings N, --max-sd VALUE
+    std::string ReportFile; // any command: --report FILE, the support report written as it ends
 };
 
 struct ParsedCli {

@@ -1,6 +1,7 @@
 #include "cli/InstrumentSession.h"
 
 #include "cli/Console.h"
+#include "cli/SupportReportFile.h"
 #include "link/PortFailureReason.h"
 #include "link/TickSchedule.h"
 #include "platform/Thread.h"
@@ -35,6 +36,7 @@ InstrumentSession::~InstrumentSession()
 {
     // Closing the port wakes the receive worker, so the wait is short.
     link_.Close();
+    KeepSessionHistory(link_.History());
     TThread::EndAll();
     link_.SetHandOvers({});
 }

@@ -26,6 +26,10 @@ constexpr std::array Rows = {
                "  report RECORD -o FILE.pdf [--process VALUE]... [--tolerance VALUE]\n"
                "                                протокол измерений записи в PDF\n"
                "\n"
+               "С любой командой --report FILE записывает по её окончании (успешном, со сбоем\n"
+               "или по Ctrl+C) сведения для поддержки: версию, систему, порты, последнее\n"
+               "открытие порта и последние 200 кадров и ответов в hex, без кода доступа.\n"
+               "\n"
                "Справка по команде: 'vlagomer-cli COMMAND --help', версия: 'vlagomer-cli --version'.\n"
                "Код завершения: 0 успех, 1 сбой влагомера или линии, 2 ошибка в командной строке.\n"
                "Сообщения выводятся по-английски, если первая заданная из LC_ALL, LC_MESSAGES,\n"
@@ -41,6 +45,11 @@ constexpr std::array Rows = {
                "  watch PORT [--csv FILE]       print the readings of every poll\n"
                "  report RECORD -o FILE.pdf [--process VALUE]... [--tolerance VALUE]\n"
                "                                a record's measurement protocol as a PDF\n"
+               "\n"
+               "With any command, --report FILE writes a report for support once the command\n"
+               "ends (in success, failure or by Ctrl+C): the version, the system, the ports,\n"
+               "the port's last opening and the last 200 frames and replies in hex, without\n"
+               "the access code.\n"
                "\n"
                "Run 'vlagomer-cli COMMAND --help' for one command, 'vlagomer-cli --version' for\n"
                "the version.\n"
@@ -231,6 +240,12 @@ constexpr std::array Rows = {
     MessageRow{Message::WatchSummary, "W, %: показаний %1, среднее %2, СКО %3, мин. %4, макс. %5",
                "W, %: %1 readings, mean %2, standard deviation %3, min %4, max %5"},
     MessageRow{Message::ProgressOfTotal, "%1/%2 строк", "%1/%2 rows"},
+    MessageRow{Message::SupportReportWritten, "сведения для поддержки записаны в %1",
+               "the support report was written to %1"},
+    MessageRow{Message::CannotWriteSupportReport, "не удаётся записать сведения для поддержки в %1",
+               "cannot write the support report to %1"},
+    MessageRow{Message::CannotWriteSupportReportBecause, "не удаётся записать сведения для поддержки в %1: %2",
+               "cannot write the support report to %1: %2"},
     MessageRow{Message::ProgressSoFar, "строк: %1", "%1 rows"},
 };
 
@@ -268,7 +283,8 @@ std::string Messages::FileFailure(Message message, const std::string& path, int 
 {
     if (systemError == 0)
         return (*this)(message, {path});
-    const Message because = message == Message::CannotReadFile ? Message::CannotReadFileBecause
-                                                               : Message::CannotCreateFileBecause;
+    const Message because = message == Message::CannotReadFile             ? Message::CannotReadFileBecause
+                            : message == Message::CannotWriteSupportReport ? Message::CannotWriteSupportReportBecause
+                                                                           : Message::CannotCreateFileBecause;
     return (*this)(because, {path, std::strerror(systemError)});
 }

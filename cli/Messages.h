@@ -82,6 +82,9 @@ enum class Message {
     ProtocolWritten,      // %1 number, %2 file
     WatchSummary,         // %1 readings, %2 mean, %3 standard deviation, %4 min, %5 max of W
     ProgressOfTotal,      // %1 rows done, %2 rows in all
+    SupportReportWritten, // %1 path
+    CannotWriteSupportReport, // %1 path
+    CannotWriteSupportReportBecause, // %1 path, %2 the system's reason
     ProgressSoFar,        // %1 rows done; the last (Messages.cpp checks every row is there)
 };
 
@@ -93,8 +96,9 @@ public:
     // The message, each %1 ... %9 replaced by the argument at that place.
     std::string operator()(Message message, std::initializer_list<std::string_view> arguments = {}) const;
 
-    // A file that could not be created or read (CannotCreateFile or
-    // CannotReadFile), with the system's reason when errno told one.
+    // A file that could not be created or read (CannotCreateFile,
+    // CannotReadFile or CannotWriteSupportReport), with the system's reason
+    // when errno told one.
     std::string FileFailure(Message message, const std::string& path, int systemError) const;
 
 private:

@@ -6,6 +6,7 @@
 #include "cli/Console.h"
 #include "cli/MessageLanguage.h"
 #include "cli/Messages.h"
+#include "cli/SupportReportFile.h"
 #include "platform/ProgramVersion.h"
 
 #include <QCoreApplication>
@@ -77,6 +78,11 @@ int main(int argc, char** argv)
         std::cerr << "vlagomer-cli: " << parsed.Error << '\n';
         return ExitUsage;
     }
+    const Messages say(language);
+    const std::string& report = parsed.Command->ReportFile;
+    if (!report.empty())
+        if (const std::optional<std::string> error = CheckReportCreatable(report, say))
+            return Failure(*error);
     // The serial workers hand their results to the thread of this object;
     // the protocol's fonts come from a GUI application's platform, which on
     // Linux is the offscreen one: no window is shown, no display needed.
@@ -100,11 +106,19 @@ int main(int argc, char** argv)
     try {
         status = RunCommand(*parsed.Command);
     } catch (const std::exception& error) {
-        return Failure(error.what());
+        status = Failure(error.what());
     }
     // What a command printed and did not check itself ("5 grades written").
     errno = 0;
     if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && errno != EPIPE && status == ExitSuccess)
-        return Failure(Messages(language)(Message::CannotWriteStandardOutput));
+        status = Failure(say(Message::CannotWriteStandardOutput));
+    if (!report.empty()) {
+        if (const std::optional<std::string> error = WriteSupportReport(report, say)) {
+            Failure(*error);
+            if (status == ExitSuccess)
+                status = ExitFailure;
+        } else
+            std::cerr << "vlagomer-cli: " << say(Message::SupportReportWritten, {report}) << '\n';
+    }
     return status;
 }

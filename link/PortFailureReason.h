@@ -10,3 +10,16 @@
 // looked at for the details: on Linux its group, the program that holds it;
 // on Windows whether its adapter is unplugged or has no working driver.
 std::string PortFailureReason(const std::string& portName, DWORD error);
+
+// The system's own number and words for the failure of the serial call made
+// last on this thread: errno and strerror on Linux, GetLastError and
+// FormatMessage on Windows. GetLastError() is left as it was.
+struct SystemFault {
+    int Code = 0;
+    std::string Text; // UTF-8; empty for code 0
+};
+SystemFault LastSystemFault();
+
+// The system's words for an error of a serial call, UTF-8. Windows: its
+// FormatMessage text. Linux: none, the errno behind the code is gone by then.
+std::string SerialErrorText(DWORD error);

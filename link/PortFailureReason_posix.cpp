@@ -4,7 +4,9 @@
 #include "platform/serial/UucpLock.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -216,4 +218,17 @@ std::string PortFailureReason(const std::string& portName, DWORD error)
         break;
     }
     return "Система не открыла " + portName + " (ошибка " + std::to_string(error) + ").";
+}
+
+SystemFault LastSystemFault()
+{
+    const int code = errno;
+    if (code == 0)
+        return {};
+    return {code, std::strerror(code)};
+}
+
+std::string SerialErrorText(DWORD)
+{
+    return {};
 }

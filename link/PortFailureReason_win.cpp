@@ -139,3 +139,18 @@ std::string PortFailureReason(const std::string& portName, DWORD error)
         return "Система не открыла " + portName + " (ошибка " + std::to_string(error) + ").";
     return "Система не открыла " + portName + ": " + message + " (ошибка " + std::to_string(error) + ").";
 }
+
+SystemFault LastSystemFault()
+{
+    const DWORD code = ::GetLastError();
+    if (code == 0)
+        return {};
+    SystemFault fault{static_cast<int>(code), SystemMessage(code)};
+    ::SetLastError(code);
+    return fault;
+}
+
+std::string SerialErrorText(DWORD error)
+{
+    return SystemMessage(error);
+}

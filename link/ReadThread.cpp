@@ -1,12 +1,14 @@
 #include "link/ReadThread.h"
 
 #include "link/EventHandle.h"
+#include "link/PortFailureReason.h"
 #include "link/PortPresence.h"
 #include "platform/WinSerial.h"
 
 #include <algorithm>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -39,6 +41,15 @@ void ReadThread::HandOver(ReceivedReply reply)
     Queue([handOver = handOver_, reply = std::move(reply)] { handOver(reply); });
 }
 
+void ReadThread::PortGone(DWORD error)
+{
+    // Else the port was closed under the worker on purpose.
+    if (!history_ || Terminated())
+        return;
+    const std::string text = SerialErrorText(error);
+    history_->Vanished("ошибка " + std::to_string(error) + (text.empty() ? std::string() : ": " + text));
+}
+
 void ReadThread::Execute()
 {
     const EventHandle event;
@@ -54,8 +65,10 @@ void ReadThread::Execute()
     while (!Terminated()) {
         if (!waiting) {
             if (!WaitCommEvent(port_, &events, &overlapped) && GetLastError() != ERROR_IO_PENDING) {
-                if (MeansPortGone(GetLastError()))
+                if (const DWORD error = GetLastError(); MeansPortGone(error)) {
+                    PortGone(error);
                     break;
+                }
                 PauseAfterFailure();
                 continue;
             }
@@ -75,8 +88,10 @@ void ReadThread::Execute()
             continue;
         DWORD transferred = 0;
         if (!GetOverlappedResult(port_, &overlapped, &transferred, 1)) {
-            if (MeansPortGone(GetLastError()))
+            if (const DWORD error = GetLastError(); MeansPortGone(error)) {
+                PortGone(error);
                 break;
+            }
             PauseAfterFailure();
             continue;
         }
@@ -84,7 +99,7 @@ void ReadThread::Execute()
             continue;
 
         heard = true;
-        bool gone = false;
+        DWORD goneError = ERROR_SUCCESS;
         // Everything queued is read, also what came while the worker was held
         // up: no later event would tell of it.
         std::optional<ReceivedReply> ended = replies_->Receive([&](std::uint8_t* buffer, DWORD room) -> DWORD {
@@ -93,7 +108,8 @@ void ReadThread::Execute()
                 DWORD errors = 0;
                 COMSTAT status{};
                 if (!ClearCommError(port_, &errors, &status)) {
-                    gone = MeansPortGone(GetLastError());
+                    if (const DWORD error = GetLastError(); MeansPortGone(error))
+                        goneError = error;
                     break;
                 }
                 if (status.cbInQue == 0)
@@ -102,7 +118,8 @@ void ReadThread::Execute()
                 DWORD read = 0;
                 if (!ReadQueued(port_, overlapped, buffer + total, std::min<DWORD>(status.cbInQue, room - total),
                                 read)) {
-                    gone = MeansPortGone(GetLastError());
+                    if (const DWORD error = GetLastError(); MeansPortGone(error))
+                        goneError = error;
                     break;
                 }
                 total += read;
@@ -111,7 +128,9 @@ void ReadThread::Execute()
         });
         if (ended)
             HandOver(std::move(*ended));
-        if (gone)
+        if (goneError != ERROR_SUCCESS) {
+            PortGone(goneError);
             break;
+        }
     }
 }

@@ -3,6 +3,7 @@
 // moves them at once into the reply window (ReplyWindow). Once the line has
 // been quiet for RunEndQuiet, a reply the window holds is handed to the
 // user-interface thread, without waiting for it to be handled.
+#include "link/FrameHistory.h"
 #include "link/ReplyWindow.h"
 #include "platform/Thread.h"
 #include "platform/WinTypes.h"
@@ -14,8 +15,10 @@ class ReadThread : public TThread {
 public:
     // The worker keeps the handle of the port it was started for: after a
     // quick close and reopen it never reaches the new port.
-    ReadThread(HANDLE port, std::shared_ptr<ReplyWindow> replies, ReplyHandOver handOver)
-        : port_(port), replies_(std::move(replies)), handOver_(std::move(handOver)) {}
+    // `history` learns when the port's device goes away.
+    ReadThread(HANDLE port, std::shared_ptr<ReplyWindow> replies, ReplyHandOver handOver,
+               std::shared_ptr<FrameHistory> history = {})
+        : port_(port), replies_(std::move(replies)), handOver_(std::move(handOver)), history_(std::move(history)) {}
 
 protected:
     void Execute() override;
@@ -26,8 +29,10 @@ protected:
 
 private:
     void HandOver(ReceivedReply reply);
+    void PortGone(DWORD error);
 
     HANDLE port_;
     std::shared_ptr<ReplyWindow> replies_;
     ReplyHandOver handOver_;
+    std::shared_ptr<FrameHistory> history_;
 };

@@ -2,16 +2,41 @@
 
 #include "protocol/ReplyPlausibility.h"
 
+namespace {
+
+// Why a run is not its frame's answer as it stands; none when it is.
+std::optional<RunRefusal> FaultOf(bool damaged, std::uint32_t expected, std::size_t count,
+                                  const std::vector<std::uint8_t>& bytes)
+{
+    if (damaged)
+        return RunRefusal::DroppedUnread;
+    if (expected == 0)
+        return RunRefusal::NoAnswerAsked;
+    if (count != expected || bytes.size() != count)
+        return RunRefusal::WrongLength;
+    if (!ReplyPlausible(bytes))
+        return RunRefusal::Implausible;
+    return std::nullopt;
+}
+
+} // namespace
+
+void ReplyWindow::Refuse(const Run& run, RunRefusal why)
+{
+    if (refused_)
+        refused_(run.Of.Sequence, run.Bytes, run.Count, why);
+}
+
 std::optional<ReceivedReply> ReplyWindow::Decide(const Run& run)
 {
-    const bool whole = !run.Damaged && run.Of.Expected > 0 && run.Count == run.Of.Expected
-                       && run.Bytes.size() == run.Count && ReplyPlausible(run.Bytes);
-    if (!whole) {
+    if (const std::optional<RunRefusal> fault = FaultOf(run.Damaged, run.Of.Expected, run.Count, run.Bytes)) {
         probation_ = ProbationRuns;
+        Refuse(run, *fault);
         return std::nullopt;
     }
     if (probation_ > 0) {
         --probation_;
+        Refuse(run, RunRefusal::Probation);
         return std::nullopt;
     }
     bytesWithoutReply_ = false;
@@ -79,6 +104,7 @@ std::optional<ReceivedReply> ReplyWindow::Receive(const std::function<DWORD(std:
     std::optional<ReceivedReply> reply = EndRunIfOver(now);
     if (run_ && now - run_->LastByte >= RunEndQuiet) {
         // A grade reply waiting for its frame's time to end, and more came.
+        Refuse(*run_, RunRefusal::MoreInFrameTime);
         run_.reset();
         probation_ = ProbationRuns;
     }
@@ -97,4 +123,13 @@ std::optional<ReceivedReply> ReplyWindow::LineQuiet(Clock::time_point now)
 {
     const std::lock_guard lock(mutex_);
     return EndRunIfOver(now);
+}
+
+void ReplyWindow::PortClosing()
+{
+    const std::lock_guard lock(mutex_);
+    if (!run_)
+        return;
+    Refuse(*run_, run_->Damaged ? RunRefusal::DroppedUnread : RunRefusal::PortClosed);
+    run_.reset();
 }

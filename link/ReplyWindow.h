@@ -19,6 +19,7 @@
 // and every drop of unread input against each read of the queued bytes.
 // Times are those of the calls, so a worker held up sees bytes later, runs
 // longer or split: fewer replies, never a wrong one.
+#include "link/RunRefusal.h"
 #include "platform/WinTypes.h"
 #include "protocol/FrameConstants.h"
 
@@ -30,6 +31,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 struct ReceivedReply {
@@ -62,6 +64,14 @@ public:
     // How many bytes wait unread, and dropping them.
     using QueuedInput = std::function<DWORD()>;
     using DropInput = std::function<void()>;
+    // A run taken for no reply: the frame it came after, the bytes kept of
+    // it, how many it had, and why. Runs under the window's lock on the
+    // thread that decided (the receive worker, a send worker, or the one
+    // closing the port): it must not call the window back.
+    using RefusalReport =
+        std::function<void(std::uint64_t sequence, std::span<const std::uint8_t> kept, std::size_t count, RunRefusal why)>;
+
+    explicit ReplyWindow(RefusalReport refused = {}) : refused_(std::move(refused)) {}
 
     // A send worker, just before its frame goes out, whose answer is
     // `expected` bytes (0: none). Unread input is dropped first. Returns a
@@ -82,6 +92,10 @@ public:
     // The receive worker: no character has come for RunEndQuiet. Returns the
     // reply the run that ended makes, if it can be told now.
     std::optional<ReceivedReply> LineQuiet(Clock::time_point now = Clock::now());
+
+    // The port closes: a run not yet told apart is no reply, and is
+    // reported as such.
+    void PortClosing();
 
     // Bytes have come since the last reply and made none (yet): an
     // instrument that answers, only too late or garbled, is not a silent one.
@@ -104,8 +118,10 @@ private:
     std::optional<ReceivedReply> EndRunIfOver(Clock::time_point now);
     std::optional<ReceivedReply> Decide(const Run& run);
     void Drop(const QueuedInput& queuedInput, const DropInput& dropInput, Clock::time_point now);
+    void Refuse(const Run& run, RunRefusal why);
 
     std::mutex mutex_;
+    RefusalReport refused_;
     Frame latest_;
     std::optional<Run> run_;
     int probation_ = 0;

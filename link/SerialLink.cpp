@@ -1,6 +1,7 @@
 #include "link/SerialLink.h"
 
 #include "link/PortClose.h"
+#include "link/PortFailureReason.h"
 #include "link/PortPresence.h"
 #include "link/ReadThread.h"
 #include "link/WriteThread.h"
@@ -9,6 +10,28 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
+
+namespace {
+
+// The line's settings as the port now reports them.
+void RecordLineSettings(HANDLE port, OpeningRecord& opening)
+{
+    DCB dcb{};
+    dcb.DCBlength = sizeof(DCB);
+    if (!GetCommState(port, &dcb))
+        return;
+    opening.Configured = true;
+    opening.Baud = static_cast<std::int32_t>(dcb.BaudRate);
+    opening.DataBits = dcb.ByteSize;
+    constexpr char parities[] = "NOEMS"; // by the DCB's parity numbers
+    opening.Parity = dcb.Parity < 5 ? parities[dcb.Parity] : '?';
+    opening.StopBits = dcb.StopBits == ONESTOPBIT ? 1 : dcb.StopBits == TWOSTOPBITS ? 2 : 3;
+    opening.FlowControl = dcb.fOutxCtsFlow || dcb.fOutxDsrFlow || dcb.fOutX || dcb.fInX
+                          || dcb.fRtsControl == RTS_CONTROL_HANDSHAKE || dcb.fDtrControl == DTR_CONTROL_HANDSHAKE;
+}
+
+} // namespace
 
 SerialLink::SerialLink() : receiving_(std::make_shared<Receiving>()) {}
 
@@ -39,21 +62,44 @@ void SerialLink::StartNewOpening()
         openingChanged_();
 }
 
-QString SerialLink::FailConfiguration(const char* message)
+QString SerialLink::FailConfiguration(const char* message, OpeningRecord& opening)
 {
-    Close();
+    const SystemFault fault = LastSystemFault();
+    opening.SystemError = fault.Code;
+    opening.SystemText = fault.Text;
     openOk_ = false;
+    Close();
     return QString::fromUtf8(message);
 }
 
 QString SerialLink::Open(const QString& portName)
 {
+    OpeningRecord opening;
+    opening.PortName = portName.toStdString();
+    opening.DevicePath = SystemPortName(portName).toStdString();
+    const QString message = OpenPort(portName, opening);
+    const DWORD error = GetLastError();
+    opening.Ok = openOk_;
+    if (!openOk_)
+        opening.Error = error;
+    history_->Opened(opening);
+    // The caller tells the user why from the error the open left.
+    SetLastError(error);
+    return message;
+}
+
+QString SerialLink::OpenPort(const QString& portName, OpeningRecord& opening)
+{
     StartNewOpening();
     openOk_ = true;
     const QByteArray name = QFile::encodeName(SystemPortName(portName));
+    errno = 0;
     port_ = CreateFileA(name.constData(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                         FILE_FLAG_OVERLAPPED, nullptr);
     if (port_ == INVALID_HANDLE_VALUE) {
+        const SystemFault fault = LastSystemFault();
+        opening.SystemError = fault.Code;
+        opening.SystemText = fault.Text;
         openOk_ = false;
         return QStringLiteral("Не удалось открыть порт");
     }
@@ -61,25 +107,35 @@ QString SerialLink::Open(const QString& portName)
     DCB dcb{};
     dcb.DCBlength = sizeof(DCB);
     if (!GetCommState(port_, &dcb))
-        return FailConfiguration("Не удалось считать DCB");
+        return FailConfiguration("Не удалось считать DCB", opening);
     ForceLineSettings(dcb);
     if (!SetCommState(port_, &dcb))
-        return FailConfiguration("Не удалось установить DCB");
+        return FailConfiguration("Не удалось установить DCB", opening);
+    RecordLineSettings(port_, opening);
 
     COMMTIMEOUTS noTimeouts{};
     if (!SetCommTimeouts(port_, &noTimeouts))
-        return FailConfiguration("Не удалось установить тайм-ауты");
+        return FailConfiguration("Не удалось установить тайм-ауты", opening);
 
     SetupComm(port_, 2000, 2000);
     lastHandedOk_->store(false);
     PurgeComm(port_, PURGE_RXCLEAR);
-    replies_ = std::make_shared<ReplyWindow>();
-    replyRoute_ = [receiving = std::weak_ptr<Receiving>(receiving_)](const ReceivedReply& reply) {
+    replies_ = std::make_shared<ReplyWindow>(
+        [history = history_](std::uint64_t sequence, std::span<const std::uint8_t> kept, std::size_t count,
+                             RunRefusal why) { history->RunRefused(sequence, kept, count, why); });
+    replyRoute_ = [receiving = std::weak_ptr<Receiving>(receiving_), history = history_](const ReceivedReply& reply) {
         const std::shared_ptr<Receiving> to = receiving.lock();
-        if (to && reply.Sequence > to->OpeningSequence && to->HandOvers.Reply)
+        if (!to)
+            return;
+        if (reply.Sequence <= to->OpeningSequence) {
+            history->RunRefused(reply.Sequence, reply.Bytes, reply.Bytes.size(), RunRefusal::EarlierOpening);
+            return;
+        }
+        history->ReplyTaken(reply.Sequence, reply.Bytes);
+        if (to->HandOvers.Reply)
             to->HandOvers.Reply(reply);
     };
-    readWorker_ = TThread::Start<ReadThread>(port_, replies_, replyRoute_);
+    readWorker_ = TThread::Start<ReadThread>(port_, replies_, replyRoute_, history_);
     return {};
 }
 
@@ -92,9 +148,15 @@ void SerialLink::Close()
     for (const std::weak_ptr<TThread>& weak : workers)
         if (const auto worker = weak.lock())
             worker->Terminate();
-    if (IsOpen())
+    const bool wasOpen = IsOpen();
+    if (wasOpen)
         ClosePort(port_, workers);
     port_ = nullptr;
+    if (replies_)
+        replies_->PortClosing();
+    // A port whose settings failed was never open for the user.
+    if (wasOpen && openOk_)
+        history_->Closed();
     replies_.reset();
     StartNewOpening();
 }
@@ -134,13 +196,15 @@ std::uint64_t SerialLink::Send(std::span<const std::uint8_t> frame, std::uint32_
         // Its write could only fail: the failure is shown at once, without a
         // worker.
         writeWorker_.reset();
+        history_->SendFailed(sequence);
         lastHandedOk_->store(false);
         if (receiving_->HandOvers.SendResult)
             receiving_->HandOvers.SendResult(sequence, false);
         return sequence;
     }
     writeWorker_ = TThread::Start<WriteThread>(port_, frame.first(count),
-                                               FrameAnswer{replies_, sequence, expectedReply, replyRoute_}, ResultRoute(resultWanted));
+                                               FrameAnswer{replies_, sequence, expectedReply, replyRoute_}, ResultRoute(resultWanted),
+                                               history_);
     return sequence;
 }
 
@@ -149,7 +213,8 @@ void SerialLink::SendRaw(const std::array<std::uint8_t, TxBufferSize>& bytes)
     KeepEarlierWriteWorker();
     PurgeComm(port_, PURGE_TXCLEAR);
     const auto length = static_cast<std::size_t>(std::clamp(lastFrameLength_, 0, TxBufferSize));
-    writeWorker_ = TThread::Start<WriteThread>(port_, std::span(bytes.data(), length), FrameAnswer{}, ResultRoute(true));
+    writeWorker_ = TThread::Start<WriteThread>(port_, std::span(bytes.data(), length), FrameAnswer{}, ResultRoute(true),
+                                               history_);
 }
 
 SendResultRoute SerialLink::ResultRoute(bool wanted) const

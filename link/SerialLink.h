@@ -4,6 +4,7 @@
 // it belongs to. One per program, user-interface thread only. The workers
 // never touch the link: what they find comes back to this thread through the
 // hand-over routines, which are dropped with the link.
+#include "link/FrameHistory.h"
 #include "link/ReplyWindow.h"
 #include "link/WriteThread.h"
 #include "platform/WinSerial.h"
@@ -84,11 +85,16 @@ public:
     std::weak_ptr<ReadThread> ReadWorker() const { return readWorker_; }
     std::weak_ptr<WriteThread> WriteWorker() const { return writeWorker_; }
 
+    // What went over the line lately, and the last opening, for support;
+    // the workers feed it too, and it outlives the link for whoever holds it.
+    std::shared_ptr<const FrameHistory> History() const { return history_; }
+
 private:
     void StartNewOpening();
+    QString OpenPort(const QString& portName, OpeningRecord& opening);
     SendResultRoute ResultRoute(bool wanted) const;
     void KeepEarlierWriteWorker();
-    QString FailConfiguration(const char* message);
+    QString FailConfiguration(const char* message, OpeningRecord& opening);
 
     HANDLE port_ = nullptr;
     bool openOk_ = false;
@@ -112,6 +118,7 @@ private:
     };
     std::shared_ptr<Receiving> receiving_;
     std::function<void()> openingChanged_;
+    std::shared_ptr<FrameHistory> history_ = std::make_shared<FrameHistory>();
 };
 
 // The line this program speaks: 9600 8N1 without handshake, DTR and RTS low,

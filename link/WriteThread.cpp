@@ -85,9 +85,10 @@ private:
 } // namespace
 
 WriteThread::WriteThread(HANDLE port, std::span<const std::uint8_t> bytes, FrameAnswer answer,
-                         SendResultRoute route)
+                         SendResultRoute route, std::shared_ptr<FrameHistory> history)
     : port_(port), length_(static_cast<DWORD>(std::min<std::size_t>(bytes.size(), TxBufferSize))),
-      answer_(std::move(answer)), route_(std::move(route)), turn_(WriteOrder::Instance().NextTurn())
+      answer_(std::move(answer)), route_(std::move(route)), history_(std::move(history)),
+      turn_(WriteOrder::Instance().NextTurn())
 {
     std::copy_n(bytes.begin(), length_, bytes_.begin());
 }
@@ -124,10 +125,14 @@ void WriteThread::Execute()
     const bool started = WriteFile(port_, bytes_.data(), length_, &written, &overlapped)
                          || GetLastError() == ERROR_IO_PENDING;
     turn.Pass(true);
+    if (history_ && started)
+        history_->FrameSent(answer_.Sequence, std::span(bytes_.data(), length_), answer_.Expected);
     // Done once the bytes have left the port, not when the system took them:
     // a program that ends on the news must not cut the frame's tail.
     const bool ok = started && WaitForSingleObject(overlapped.hEvent, INFINITE) == WAIT_OBJECT_0
                     && GetOverlappedResult(port_, &overlapped, &written, 1) && FlushFileBuffers(port_);
+    if (history_ && !ok)
+        history_->SendFailed(answer_.Sequence);
     // Nothing of the worker is needed to show the result: it ends at once.
     if (!route_.HandOver)
         return;

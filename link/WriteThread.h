@@ -5,6 +5,7 @@
 // Frames leave in the order their workers were created, each whole: a worker
 // starts its write only once the worker created before it has started its own,
 // and no sooner than FrameSpacing after it, however late the earlier one was.
+#include "link/FrameHistory.h"
 #include "link/ReplyWindow.h"
 #include "protocol/FrameConstants.h"
 #include "platform/Thread.h"
@@ -49,8 +50,9 @@ public:
 
     // User-interface thread only. A frame without `answer` (the raw send)
     // starts no reply window: what comes back counts for the frame before.
+    // `history` learns of the frame as it is written, and of a failed write.
     WriteThread(HANDLE port, std::span<const std::uint8_t> bytes, FrameAnswer answer = {},
-                SendResultRoute route = {});
+                SendResultRoute route = {}, std::shared_ptr<FrameHistory> history = {});
     // A worker whose body never ran still gives up its turn.
     ~WriteThread() override;
 
@@ -63,6 +65,7 @@ private:
     DWORD length_;
     FrameAnswer answer_;
     SendResultRoute route_;
+    std::shared_ptr<FrameHistory> history_;
     std::uint64_t turn_; // place in the order of writes
     bool ran_ = false;
 };

@@ -188,6 +188,7 @@ TEST_F(KeyboardWindow, ButtonsShownTogetherHaveDistinctAltKeysAndTheirCaptions)
         {QStringLiteral("btNewSample"), QStringLiteral("Новая проба")},
         {QStringLiteral("btSaveRecord"), QStringLiteral("Сохранить запись…")},
         {QStringLiteral("btSaveProtocol"), QStringLiteral("Сохранить протокол…")},
+        {QStringLiteral("SupportReportButton"), QStringLiteral("Сведения для поддержки…")},
     };
     form.openServiceWindow();
     // The page the port button is on, the grade page, the record page, the service window.

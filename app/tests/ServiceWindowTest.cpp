@@ -1,20 +1,31 @@
 // `vlagomer --service`: the service window and the controls it shows.
+#include "app/tests/ExchangeTesting.h"
 #include "app/tests/InstrumentPeer.h"
+#include "app/tests/ShownCaption.h"
 #include "app/tests/WindowTesting.h"
 
 #include "app/ExceptionDisplay.h"
+#include "app/FileChoice.h"
 #include "app/MainWindowProgram.h"
 #include "app/ProgramWindow.h"
 #include "app/WarningBox.h"
 #include "protocol/CommandTable.h"
+#include "protocol/StatusReadings.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
@@ -206,6 +217,127 @@ TEST_F(ServiceWindowShown, TypingInTheServiceWindowIsFiltered)
     EXPECT_EQ(form().coefAInput->text(), QStringLiteral("0.5"));
     EXPECT_TRUE(form().calibrationInputValid(0));
 }
+
+// "Сведения для поддержки…" after an exchange in which the user typed the
+// instrument's access code into the identification write.
+struct ReportSave {
+    const char* Name;
+    bool FileThere;   // a file of that name is there before
+    bool Overwrite;   // the answer to "Файл существует. Переписать?"
+    bool Cancelled;   // the dialog is cancelled
+    bool Saved;
+    const char* Result; // the start of what the window tells
+};
+
+void PrintTo(const ReportSave& row, std::ostream* out) { *out << row.Name; }
+
+class SupportReportSaved : public ServiceWindowShown, public ::testing::WithParamInterface<ReportSave> {
+protected:
+    void SetUp() override
+    {
+        ServiceWindowShown::SetUp();
+        SetWarningBoxes({[this](const QString& text) { warnings << text; },
+                         [this](const QString& text) {
+                             warnings << text;
+                             return GetParam().Overwrite;
+                         }});
+        previousChooser = SetFileChooser([this](QFileDialog& dialog) -> std::optional<QString> {
+            offered = dialog.selectedFiles().value(0);
+            if (GetParam().Cancelled)
+                return std::nullopt;
+            return path;
+        });
+    }
+    void TearDown() override
+    {
+        SetFileChooser(std::move(previousChooser));
+        ServiceWindowShown::TearDown();
+    }
+
+    static constexpr std::uint16_t Code = 27183;
+    InstrumentPeer instrument;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("поддержка.txt"));
+    QString offered;
+    FileChooser previousChooser;
+};
+
+TEST_P(SupportReportSaved, CopiesItSavesItAsAskedAndTellsWhatBecameOfIt)
+{
+    const ReportSave& row = GetParam();
+    if (row.FileThere) {
+        QFile before(path);
+        ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+        before.write("old");
+    }
+    OpenPort(form(), instrument.Path());
+    sim::InstrumentState state;
+    state.K = Code;
+    ASSERT_EQ(Receive(instrument, PollFrameSize), std::vector<std::uint8_t>(PollFrame().begin(), PollFrame().end()));
+    instrument.Write(StatusFrameOf(state));
+    ASSERT_TRUE(RunWindowUntil([this] { return form().instrument().Reported; }));
+    for (QLineEdit* field : {form().serialNumberInput, form().monthInput, form().yearInput})
+        field->setText(QStringLiteral("1"));
+    form().newAccessCodeInput->setText(QString::number(Code));
+    form().writeIdentButton->click();
+    // The identification write leaves in the work tick after the next poll.
+    std::vector<std::uint8_t> sent;
+    while (sent.empty() || sent[0] != CmdSetIdent) {
+        sent = Receive(instrument, CommandFrameLength);
+        ASSERT_FALSE(sent.empty());
+    }
+
+    auto* button = service()->findChild<QPushButton*>(QStringLiteral("SupportReportButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(ShownCaption(button), QStringLiteral("Сведения для поддержки…"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(offered.endsWith(QStringLiteral("vlagomer-support.txt"))) << offered.toStdString();
+    EXPECT_EQ(warnings, row.FileThere && !row.Cancelled ? QStringList{QStringLiteral("Файл существует. Переписать?")}
+                                                        : QStringList{});
+
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(copied.startsWith(QStringLiteral("Сведения для поддержки: vlagomer "))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("ответ на #1, 32 байт: "))) << copied.toStdString();
+    EXPECT_TRUE(copied.contains(QStringLiteral("отправлен #"))) << copied.toStdString();
+    // Neither the code as typed nor the bytes that carried it.
+    StatusFrameBytes status{};
+    PutRawReading(status, Reading::AccessCode, Code);
+    const Triple triple = EncodeTriple(Code);
+    for (const QString& trace :
+         {QString::number(Code),
+          QStringLiteral("%1 %2").arg(status[30], 2, 16, QLatin1Char('0')).arg(status[31], 2, 16, QLatin1Char('0')).toUpper(),
+          QStringLiteral("%1 %2 %3")
+              .arg(triple[0], 2, 16, QLatin1Char('0'))
+              .arg(triple[1], 2, 16, QLatin1Char('0'))
+              .arg(triple[2], 2, 16, QLatin1Char('0'))
+              .toUpper()})
+        EXPECT_FALSE(copied.contains(trace)) << trace.toStdString();
+    EXPECT_TRUE(copied.contains(QRegularExpression(QStringLiteral(": 84( [0-9A-F]{2}){9} \\*\\* \\*\\* \\*\\* "))))
+        << "the identification write, its code masked: " << copied.toStdString();
+
+    QFile saved(path);
+    ASSERT_EQ(saved.open(QIODevice::ReadOnly), row.FileThere || row.Saved);
+    if (row.FileThere || row.Saved) {
+        EXPECT_EQ(saved.readAll(), row.Saved ? copied.toUtf8() : QByteArray("old"));
+    }
+    auto* result = service()->findChild<QLabel*>(QStringLiteral("SupportReportResult"));
+    ASSERT_NE(result, nullptr);
+    EXPECT_TRUE(result->text().startsWith(QString::fromUtf8(row.Result))) << result->text().toStdString();
+    if (row.Saved) {
+        EXPECT_TRUE(result->text().contains(QDir::toNativeSeparators(path))) << result->text().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, SupportReportSaved,
+    ::testing::Values(ReportSave{"NewFile", false, true, false, true, "Сведения сохранены в "},
+                      ReportSave{"OverwriteAnswered", true, true, false, true, "Сведения сохранены в "},
+                      ReportSave{"OverwriteRefused", true, false, false, false,
+                                 "Сведения скопированы в буфер обмена, в файл не сохранены"},
+                      ReportSave{"Cancelled", false, true, true, false,
+                                 "Сведения скопированы в буфер обмена, в файл не сохранены"}),
+    [](const ::testing::TestParamInfo<ReportSave>& info) { return std::string(info.param.Name); });
 
 // Closing the main window ends the program even with the service window open.
 TEST(ServiceMode, ClosingTheMainWindowEndsTheRun)

@@ -2,10 +2,13 @@
 // a Russian user unless a test says otherwise.
 #include "cli/tests/CliProcess.h"
 
+#include "cli/ReadingText.h"
 #include "grades/GradeListFile.h"
 #include "link/PortDiscovery.h"
 #include "platform/Cp1251.h"
 #include "platform/serial/UucpLock.h"
+#include "protocol/Frames.h"
+#include "protocol/StatusReadings.h"
 #include "sim/testing/SimulatorProcess.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +34,7 @@
 #include <fstream>
 #include <optional>
 #include <regex>
+#include <span>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -757,6 +761,163 @@ TEST(CliUsage, BadUsageIsOneLineAndStatusTwo)
     const CliResult help = RunCli(RussianUser, {"watch", "--help"});
     EXPECT_EQ(help.ExitCode, 0);
     EXPECT_EQ(help.Out.rfind("Использование: vlagomer-cli watch PORT", 0), 0u) << help.Out;
+}
+
+// --report FILE: what went over the line, for support.
+
+std::string ReadText(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+std::string HexOf(std::span<const std::uint8_t> bytes)
+{
+    std::string text;
+    for (const std::uint8_t byte : bytes) {
+        char pair[4];
+        std::snprintf(pair, sizeof pair, "%02X", byte);
+        text += (text.empty() ? "" : " ") + std::string(pair);
+    }
+    return text;
+}
+
+// The hex after a report line's last ": ", masked bytes as zeros.
+std::vector<std::uint8_t> BytesOfLine(const std::string& line)
+{
+    std::vector<std::uint8_t> bytes;
+    std::istringstream pairs(line.substr(line.rfind(": ") + 2));
+    for (std::string pair; pairs >> pair;)
+        bytes.push_back(pair == "**" ? 0 : static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
+    return bytes;
+}
+
+// The code the simulator reports and the user types; the bytes that carry it
+// on the line, as the status frame and the identification write hold it.
+constexpr std::uint16_t TypedCode = 27183;
+
+std::vector<std::string> TracesOfTheCode()
+{
+    StatusFrameBytes status{};
+    PutRawReading(status, Reading::AccessCode, TypedCode);
+    const Triple triple = EncodeTriple(TypedCode);
+    return {std::to_string(TypedCode), HexOf(std::span(status).subspan(RowOf(Reading::AccessCode).Offset, 2)),
+            HexOf(triple)};
+}
+
+struct ReportRun {
+    const char* label;
+    std::vector<std::string> simulator; // empty: none, the port names a device not there
+    std::vector<std::string> command;   // PORT and FILE stand for the simulator's port and a grade list file
+    int exitCode;
+    std::vector<std::string> lines;     // each a part of one line of the report
+};
+
+class CliReport : public ::testing::TestWithParam<ReportRun> {};
+
+TEST_P(CliReport, IsWrittenAsTheCommandEndsWithoutTheAccessCode)
+{
+    const ReportRun& row = GetParam();
+    std::optional<SimulatorProcess> simulator;
+    if (!row.simulator.empty())
+        simulator.emplace(row.simulator);
+    TemporaryFolder folder;
+    const fs::path grades = folder.Path() / "upload.lbr";
+    std::ofstream(grades, std::ios::binary) << EncodeGradeListLines({QStringLiteral("Тест-1;1.250;0.300;-0.125;")}).Bytes;
+    const fs::path report = folder.Path() / "отчёт.txt";
+    std::vector<std::string> arguments;
+    for (const std::string& argument : row.command)
+        arguments.push_back(argument == "PORT"  ? (simulator ? PortOf(simulator->Path()) : (folder.Path() / "ttyUSB7").string())
+                            : argument == "FILE" ? grades.string()
+                                                 : argument);
+    arguments.insert(arguments.end(), {"--report", report.string()});
+    const CliResult run = RunCli(RussianUser, arguments);
+    EXPECT_EQ(run.ExitCode, row.exitCode) << run.Err;
+    EXPECT_TRUE(run.Err.ends_with("vlagomer-cli: сведения для поддержки записаны в " + report.string() + "\n")) << run.Err;
+
+    const std::string text = ReadText(report);
+    EXPECT_EQ(text.rfind("Сведения для поддержки: vlagomer-cli ", 0), 0u) << text;
+    for (const std::string& wanted : row.lines)
+        EXPECT_NE(text.find(wanted), std::string::npos) << wanted << "\n---\n" << text;
+    for (const std::string& trace : TracesOfTheCode())
+        EXPECT_EQ(text.find(trace), std::string::npos) << trace << "\n---\n" << text;
+}
+
+const std::string PollHex = "87" + [] {
+    std::string zeros;
+    for (int i = 1; i < PollFrameSize; ++i)
+        zeros += " 00";
+    return zeros;
+}();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cli, CliReport,
+    ::testing::Values(
+        ReportRun{"WriteUnderTheCode",
+                  {"--steady", "--code", std::to_string(TypedCode)},
+                  {"write", "PORT", "FILE", "--code", std::to_string(TypedCode)},
+                  0,
+                  {"Результат: открыт\n", "Настройки: 9600 8N1, без управления потоком",
+                   "  отправлен #1, 34 байт, ждёт ответ 32 байт: " + PollHex + "\n",
+                   "  ответ на #1, 32 байт: ", " ** **\n", "  отправлен #2, 43 байт, ждёт ответ 32 байт: 80 00 ",
+                   "  порт закрыт\n"}},
+        ReportRun{"AReplyAByteTooLong",
+                  {"--steady", "--code", std::to_string(TypedCode), "--extra", "1"},
+                  {"watch", "PORT", "--seconds", "2"},
+                  1,
+                  {"  отвергнут после #1 (неверная длина), 33 байт: ", "  отвергнут после #3 (неверная длина), 33 байт: "}},
+        ReportRun{"APortNotThere", {}, {"read", "PORT"}, 1, {"Результат: не открыт, код ошибки 2; системная ошибка ", "Причина: "}},
+        ReportRun{"PortsOnly", {}, {"ports"}, 0, {"Порт не открывался.\n", "== Порты ==\n", "== Система ==\nОС: "}}),
+    [](const ::testing::TestParamInfo<ReportRun>& info) { return std::string(info.param.label); });
+
+TEST(CliReport, CarriesTheRepliesAsTheyCame)
+{
+    SimulatorProcess simulator({"--steady"});
+    TemporaryFolder folder;
+    const fs::path report = folder.Path() / "report.txt";
+    const CliResult run = RunCli(RussianUser, {"watch", PortOf(simulator.Path()), "--seconds", "1.2", "--report", report.string()});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err;
+    // The readings the watch printed are those of the bytes in the report.
+    const std::vector<std::string> lines = Lines(ReadText(report));
+    const auto reply = std::find_if(lines.begin(), lines.end(),
+                                    [](const std::string& line) { return line.find("  ответ на #1, 32 байт: ") != std::string::npos; });
+    ASSERT_NE(reply, lines.end());
+    const std::vector<std::uint8_t> bytes = BytesOfLine(*reply);
+    ASSERT_EQ(bytes.size(), static_cast<std::size_t>(StatusFrameLength));
+    const StatusBytes frame(bytes.data(), StatusFrameLength);
+    EXPECT_NE(run.Out.find(ReadingLine("", frame) + "\n"), std::string::npos) << ReadingLine("", frame) << "\n" << run.Out;
+}
+
+TEST(CliReport, IsWrittenWhenCtrlCEndsTheCommand)
+{
+    SimulatorProcess simulator({"--steady"});
+    TemporaryFolder folder;
+    const fs::path report = folder.Path() / "report.txt";
+    CliProcess watch(RussianUser, {"watch", PortOf(simulator.Path()), "--report", report.string()});
+    ASSERT_TRUE(watch.WaitForOutput("Ub 6.800\n", 20s));
+    watch.Signal(SIGINT);
+    const CliResult run = watch.Wait(20s);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string text = ReadText(report);
+    EXPECT_NE(text.find("  ответ на #1, 32 байт: "), std::string::npos) << text;
+    EXPECT_NE(text.find("  порт закрыт\n"), std::string::npos) << text;
+}
+
+TEST(CliReport, ThatCannotBeWrittenIsToldBeforeThePortOpens)
+{
+    SimulatorProcess simulator({"--steady"});
+    TemporaryFolder folder;
+    const std::string report = (folder.Path() / "нет" / "report.txt").string();
+    for (const auto& [locale, message] :
+         {std::pair{RussianUser, "vlagomer-cli: не удаётся записать сведения для поддержки в " + report + ": "},
+          std::pair{EnglishUser, "vlagomer-cli: cannot write the support report to " + report + ": "}}) {
+        const CliResult run = RunCli(locale, {"watch", PortOf(simulator.Path()), "--report", report});
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Err.rfind(message, 0), 0u) << run.Err;
+        EXPECT_EQ(run.Out, "") << "no reading: the port was not opened";
+    }
 }
 
 } // namespace

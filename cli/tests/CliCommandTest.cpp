@@ -117,7 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(c.PermittedError, "0,05");
                      EXPECT_EQ(c.Settled.MinReadings, 20u);
                      EXPECT_EQ(c.Settled.MaxStdDevW, 0.1);
-                 }}),
+                 }},
+        GoodLine{"ReportWithPorts", {"ports", "--report", "r.txt"},
+                 [](const CliCommand& c) { EXPECT_EQ(c.ReportFile, "r.txt"); }},
+        GoodLine{"ReportWithWriteBeforeItsArguments", {"write", "--report=a b.txt", "P", "F", "--code", "7"},
+                 [](const CliCommand& c) {
+                     EXPECT_EQ(c.ReportFile, "a b.txt");
+                     EXPECT_EQ(c.Port, "P");
+                     EXPECT_EQ(c.File, "F");
+                 }},
+        GoodLine{"NoReportUnasked", {"read", "P"}, [](const CliCommand& c) { EXPECT_EQ(c.ReportFile, ""); }}),
     [](const ::testing::TestParamInfo<GoodLine>& info) { return std::string(info.param.label); });
 
 struct BadLine {
@@ -169,6 +178,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"LocalTimeOfAnotherCommand", {"read", "COM1", "--local-time"}, "неизвестный параметр '--local-time'",
                 "unknown option '--local-time'"},
         BadLine{"ExtraArgument", {"watch", "COM1", "COM2"}, "лишний аргумент 'COM2'", "unexpected argument 'COM2'"},
+                BadLine{"EmptyReportName", {"watch", "COM1", "--report="}, "после --report", "after --report"},
+        BadLine{"ReportWithoutName", {"read", "COM1", "--report"}, "у параметра '--report' нет значения",
+                "'--report' needs a value"},
         BadLine{"PortsTakesNoPort", {"ports", "COM1"}, "лишний аргумент 'COM1'", "unexpected argument 'COM1'"},
         BadLine{"ReportWithoutRecord", {"report", "-o", "p.pdf"}, "report: не указана запись RECORD",
                 "report: missing RECORD"},
