@@ -9,6 +9,7 @@
 #include "app/RecordPage.h"
 #include "app/SortsFolder.h"
 #include "app/WarningBox.h"
+#include "platform/testing/FullDisk.h"
 #include "record/JournalReading.h"
 #include "record/Recorder.h"
 #include "sim/testing/SimulatorProcess.h"
@@ -31,8 +32,6 @@
 
 #include <csignal>
 #include <cstring>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <deque>
 #include <memory>
 #include <ostream>
@@ -269,38 +268,6 @@ TEST_F(RecordWindow, AJournalThatCannotBeMadeRefusesRecordingNamingTheFile)
     EXPECT_TRUE(warnings[0].contains(QDir::toNativeSeparators(journals()))) << warnings[0].toStdString();
 }
 
-// A full disk: a small tmpfs over the folder where the test may mount one,
-// else a limit on the size of files this process writes.
-class FullDisk {
-public:
-    explicit FullDisk(const QString& folder) : folder_(QFile::encodeName(folder))
-    {
-        mounted_ = ::mount("tmpfs", folder_.constData(), "tmpfs", 0, "size=16k") == 0;
-        if (!mounted_) {
-            ::getrlimit(RLIMIT_FSIZE, &old_);
-            const rlimit small{16 * 1024, old_.rlim_max};
-            ::signal(SIGXFSZ, SIG_IGN);
-            ::setrlimit(RLIMIT_FSIZE, &small);
-        }
-    }
-    ~FullDisk()
-    {
-        if (mounted_)
-            ::umount(folder_.constData());
-        else
-            ::setrlimit(RLIMIT_FSIZE, &old_);
-    }
-    FullDisk(const FullDisk&) = delete;
-    FullDisk& operator=(const FullDisk&) = delete;
-
-    int Error() const { return mounted_ ? ENOSPC : EFBIG; }
-
-private:
-    QByteArray folder_;
-    bool mounted_ = false;
-    rlimit old_{};
-};
-
 TEST_F(RecordWindow, AFullDiskStopsRecordingNamingTheFileAndKeepsWhatWasWritten)
 {
     ASSERT_TRUE(QDir().mkpath(journals()));
@@ -322,7 +289,7 @@ TEST_F(RecordWindow, AFullDiskStopsRecordingNamingTheFileAndKeepsWhatWasWritten)
         const QString journal = QDir::toNativeSeparators(FindUnfinishedJournals(journals()).at(0));
         EXPECT_EQ(warnings[0], QStringLiteral("Запись остановлена: не удалось записать в файл %1: %2. Всё записанное "
                                               "до этого осталось в файле.")
-                                   .arg(journal, QString::fromLocal8Bit(std::strerror(disk.Error()))));
+                                   .arg(journal, QString::fromLocal8Bit(std::strerror(disk.ExpectedError()))));
         EXPECT_EQ(page->recordButton->text(), QStringLiteral("Начать &запись"));
         EXPECT_TRUE(page->stateLine->text().contains(warnings[0]));
         const std::size_t kept = page->record().Readings().size();

@@ -3,6 +3,7 @@
 #include "record/JournalReading.h"
 #include "record/RecordJournal.h"
 #include "record/Recorder.h"
+#include "platform/testing/FullDisk.h"
 #include "record/tests/JournalTesting.h"
 
 #include <QCoreApplication>
@@ -19,8 +20,6 @@
 #include <iostream>
 #include <ostream>
 #include <string>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,36 +109,6 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        EACCES}),
     [](const auto& info) { return std::string(info.param.Name); });
-
-// A full disk: a small tmpfs where the test may mount one, else a limit on
-// the size of files this process writes.
-class FullDisk {
-public:
-    explicit FullDisk(const QString& folder) : folder_(folder)
-    {
-        mounted_ = ::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=16k") == 0;
-        if (!mounted_) {
-            ::getrlimit(RLIMIT_FSIZE, &old_);
-            const rlimit small{16 * 1024, old_.rlim_max};
-            ::signal(SIGXFSZ, SIG_IGN);
-            ::setrlimit(RLIMIT_FSIZE, &small);
-        }
-    }
-    ~FullDisk()
-    {
-        if (mounted_)
-            ::umount(QFile::encodeName(folder_).constData());
-        else
-            ::setrlimit(RLIMIT_FSIZE, &old_);
-    }
-    int ExpectedError() const { return mounted_ ? ENOSPC : EFBIG; }
-    const char* What() const { return mounted_ ? "a 16 KiB tmpfs" : "RLIMIT_FSIZE of 16 KiB"; }
-
-private:
-    QString folder_;
-    bool mounted_ = false;
-    rlimit old_{};
-};
 
 TEST(RecordJournalFile, FullDiskStopsRecordingKeepingWhatWasWritten)
 {
